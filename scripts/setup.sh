@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what the build needs from Debian's packages (only what is missing),
+# then configures and builds. Safe to run again and again.
+#
+#   scripts/setup.sh            native build and the Windows cross build
+#   scripts/setup.sh --all      also the native build with sanitizers
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+with_sanitizers=0
+[ "${1:-}" = "--all" ] && with_sanitizers=1
+
+packages=(g++ cmake make libgtest-dev libbenchmark-dev g++-mingw-w64-i686-posix mingw-w64-i686-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+build() {  # folder, then cmake options
+  local dir=$1; shift
+  cmake -S "$root" -B "$root/$dir" "$@" >/dev/null
+  cmake --build "$root/$dir" -j "$jobs" >/dev/null
+}
+
+build build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build build/win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release
+if [ $with_sanitizers -eq 1 ]; then
+  build build/asan -DCMAKE_BUILD_TYPE=Debug -DLEDGPAIR_SANITIZE=ON
+fi
+echo "setup: built in $root/build"

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the native suite as built, then again
+# built with AddressSanitizer and UndefinedBehaviorSanitizer (errors fatal).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+bash "$root/scripts/setup.sh" --all
+
+status=0
+echo "== native"
+ctest --test-dir "$root/build/native" -j "$jobs" --output-on-failure || status=1
+echo "== native, sanitized"
+ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir "$root/build/asan" -j "$jobs" --output-on-failure || status=1
+exit $status
