@@ -1,0 +1,131 @@
+#include <deque>
+#include <map>
+
+#include "platform/headless/headless.h"
+#include "platform/ui.h"
+
+namespace headless {
+
+namespace {
+
+struct List {
+    std::vector<std::string> rows;
+    int selected = 0;
+    bool suspended = false;
+    int repaints = 0;
+};
+
+struct Screen {
+    std::map<int, List> lists;
+    std::map<int, std::string> texts;
+    std::deque<int> message_answers;
+    std::deque<std::string> input_answers;
+    std::vector<MessageBoxShown> message_boxes;
+    std::vector<InputBoxShown> input_boxes;
+    int beeps = 0;
+    TextChanged text_changed = nullptr;
+};
+
+Screen screen;
+
+}  // namespace
+
+void reset() {
+    const TextChanged handler = screen.text_changed;
+    screen = Screen{};
+    screen.text_changed = handler;
+}
+
+const std::vector<std::string>& rows(int list) { return screen.lists[list].rows; }
+
+void select_row(int list, int position) { screen.lists[list].selected = position; }
+
+std::string text(int control) {
+    const auto it = screen.texts.find(control);
+    return it == screen.texts.end() ? std::string() : it->second;
+}
+
+bool redraw_suspended(int list) { return screen.lists[list].suspended; }
+int repaints(int list) { return screen.lists[list].repaints; }
+
+void queue_message_answer(int answer) { screen.message_answers.push_back(answer); }
+void queue_input_answer(std::string answer) { screen.input_answers.push_back(std::move(answer)); }
+
+const std::vector<MessageBoxShown>& message_boxes() { return screen.message_boxes; }
+const std::vector<InputBoxShown>& input_boxes() { return screen.input_boxes; }
+int beeps() { return screen.beeps; }
+
+void on_text_changed(TextChanged handler) { screen.text_changed = handler; }
+
+}  // namespace headless
+
+namespace platform {
+
+using headless::screen;
+
+void list_add_row(int list, std::string_view text) { screen.lists[list].rows.emplace_back(text); }
+
+void list_insert_row(int list, int position, std::string_view text) {
+    auto& rows = screen.lists[list].rows;
+    if (position < 1 || position > static_cast<int>(rows.size()) + 1) return;
+    rows.insert(rows.begin() + (position - 1), std::string(text));
+}
+
+void list_delete_row(int list, int position) {
+    auto& l = screen.lists[list];
+    if (position < 1 || position > static_cast<int>(l.rows.size())) return;
+    l.rows.erase(l.rows.begin() + (position - 1));
+    // As a real list box does: the selection goes with its row.
+    if (l.selected == position) {
+        l.selected = 0;
+    } else if (l.selected > position) {
+        --l.selected;
+    }
+}
+
+int list_row_count(int list) { return static_cast<int>(screen.lists[list].rows.size()); }
+
+std::string list_selected_row(int list) {
+    const auto& l = screen.lists[list];
+    if (l.selected < 1 || l.selected > static_cast<int>(l.rows.size())) return {};
+    return l.rows[static_cast<std::size_t>(l.selected - 1)];
+}
+
+void list_suspend_redraw(int list) { screen.lists[list].suspended = true; }
+
+void list_resume_redraw(int list) {
+    auto& l = screen.lists[list];
+    l.suspended = false;
+    ++l.repaints;
+}
+
+void set_control_text(int control, std::string_view text) {
+    screen.texts[control] = std::string(text);
+    if (screen.text_changed) screen.text_changed(control);
+}
+
+std::string control_text(int control) { return headless::text(control); }
+
+int message_box(std::string_view text, std::string_view title, unsigned style) {
+    int answer = id_cancel;
+    if (!screen.message_answers.empty()) {
+        answer = screen.message_answers.front();
+        screen.message_answers.pop_front();
+    }
+    screen.message_boxes.push_back({std::string(text), std::string(title), style, answer});
+    return answer;
+}
+
+std::string input_box(std::string_view caption, std::string_view prompt, std::string_view initial) {
+    std::string answer;
+    if (!screen.input_answers.empty()) {
+        answer = screen.input_answers.front().substr(0, 255);
+        screen.input_answers.pop_front();
+    }
+    screen.input_boxes.push_back({std::string(caption), std::string(prompt), std::string(initial), answer});
+    return answer;
+}
+
+void default_beep() { ++screen.beeps; }
+
+}  // namespace platform

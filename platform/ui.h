@@ -1,0 +1,43 @@
+// Window-system operations the core needs: the two side lists, control texts,
+// message boxes, the input box and the beep. Linked from platform/win32 in the
+// DLL and from platform/headless in the tests and the command-line tool.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Message box styles and answers, with the window system's values.
+inline constexpr unsigned mb_ok = 0x0;
+inline constexpr unsigned mb_yesno = 0x4;
+inline constexpr unsigned mb_iconhand = 0x10;
+inline constexpr unsigned mb_iconinformation = 0x40;
+inline constexpr unsigned mb_topmost = 0x40000;
+
+inline constexpr int id_ok = 1;
+inline constexpr int id_cancel = 2;
+inline constexpr int id_yes = 6;
+inline constexpr int id_no = 7;
+
+// Rows are numbered from 1, as the worksheet numbers its lines.
+void list_add_row(int list, std::string_view text);
+void list_insert_row(int list, int position, std::string_view text);  // position n + 1 appends
+void list_delete_row(int list, int position);
+int list_row_count(int list);
+std::string list_selected_row(int list);  // empty text when no row is selected
+void list_suspend_redraw(int list);
+void list_resume_redraw(int list);  // and repaint once
+
+void set_control_text(int control, std::string_view text);
+std::string control_text(int control);
+
+// Without an owner window, so the main window stays enabled meanwhile.
+int message_box(std::string_view text, std::string_view title, unsigned style);
+
+// OK returns the edited text (at most 255 characters), CANCEL empty text.
+std::string input_box(std::string_view caption, std::string_view prompt, std::string_view initial);
+
+void default_beep();
+
+}  // namespace platform
