@@ -1,0 +1,72 @@
+#include "tests/support/worksheet_files.h"
+
+#include "common/record_file.h"
+#include "platform/headless/headless.h"
+#include "worksheet/lines.h"
+#include "worksheet/load.h"
+#include "worksheet/records.h"
+#include "worksheet/state.h"
+
+namespace testing_support {
+
+namespace {
+
+void append_fixed(Bytes& out, const std::string& text, std::size_t width) {
+    for (std::size_t i = 0; i < width; ++i) out.push_back(i < text.size() ? static_cast<std::uint8_t>(text[i]) : ' ');
+}
+
+}  // namespace
+
+Bytes data_file(const std::vector<Rec>& records) {
+    Bytes out;
+    for (const auto& r : records) {
+        append_fixed(out, r.key, 6);
+        append_fixed(out, r.description, 22);
+        append_fixed(out, r.amount, 12);
+        append_fixed(out, r.second_amount, 12);
+    }
+    return out;
+}
+
+Bytes index_file(const std::vector<Idx>& records) {
+    Bytes out;
+    for (const auto& r : records) {
+        append_fixed(out, r.key, 6);
+        const auto n = static_cast<std::uint16_t>(r.record_number);
+        out.push_back(static_cast<std::uint8_t>(n & 0xFF));
+        out.push_back(static_cast<std::uint8_t>(n >> 8));
+    }
+    return out;
+}
+
+std::vector<Idx> straight_index(const std::vector<Rec>& records) {
+    std::vector<Idx> index;
+    for (std::size_t k = 0; k < records.size(); ++k) index.push_back({records[k].key, static_cast<int>(k + 1)});
+    return index;
+}
+
+void write_side(const TempDir& dir, const std::string& prefix, const std::string& stem, const std::vector<Rec>& records,
+                const std::vector<Idx>& index) {
+    dir.write(prefix + stem, data_file(records));
+    dir.write(prefix + stem + ".IDX", index_file(index));
+}
+
+void write_side(const TempDir& dir, const std::string& prefix, const std::string& stem, const std::vector<Rec>& records) {
+    write_side(dir, prefix, stem, records, straight_index(records));
+}
+
+void open_worksheet(const TempDir& dir, const std::string& account) {
+    common::close_all_files();
+    worksheet::reset_state();
+    headless::reset();
+    auto& ws = worksheet::state();
+    ws.data_directory = dir.path();
+    ws.chosen_account = account;
+    worksheet::load_worksheet(ws.data_directory, ws.chosen_account);
+}
+
+std::string line(const std::string& key, const std::string& description, const std::string& amount) {
+    return worksheet::make_list_line(key, description, *worksheet::read_line_amount(amount));
+}
+
+}  // namespace testing_support

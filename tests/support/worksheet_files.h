@@ -1,0 +1,40 @@
+// Worksheet files built from a plain description, and a worksheet opened on them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace testing_support {
+
+struct Rec {
+    std::string key;
+    std::string description;
+    std::string amount;
+    std::string second_amount = "";
+};
+struct Idx {
+    std::string key;
+    int record_number;
+};
+
+Bytes data_file(const std::vector<Rec>& records);
+Bytes index_file(const std::vector<Idx>& records);
+
+// Index k names data record k, as the module writes them.
+std::vector<Idx> straight_index(const std::vector<Rec>& records);
+
+// prefix "BA" or "BO"; stem as in the file names (10$10).
+void write_side(const TempDir& dir, const std::string& prefix, const std::string& stem, const std::vector<Rec>& records,
+                const std::vector<Idx>& index);
+void write_side(const TempDir& dir, const std::string& prefix, const std::string& stem, const std::vector<Rec>& records);
+
+// Forgets all module state, then opens the account's worksheet in `dir` as
+// the main window does once the account is chosen.
+void open_worksheet(const TempDir& dir, const std::string& account);
+
+// The list line the worksheet makes for these texts.
+std::string line(const std::string& key, const std::string& description, const std::string& amount);
+
+}  // namespace testing_support

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/record_file.h"
+#include "platform/headless/headless.h"
+#include "tests/support/worksheet_files.h"
+#include "worksheet/entries.h"
+#include "worksheet/rewrite.h"
+#include "worksheet/load.h"
+#include "worksheet/state.h"
+
+namespace {
+
+using namespace testing_support;
+
+class RewriteTest : public ::testing::Test {
+protected:
+    void TearDown() override { common::close_all_files(); }
+    TempDir dir;
+};
+
+// Written out by hand from the record layouts.
+const std::string ending_record = std::string("~~~~~~") + "Ending Balance        " + "1000.00     " + "            ";
+const std::string check_record = std::string("1001  ") + "Rent                  " + "-125.00     " + "            ";
+const std::string deposit_record = std::string("DP0115") + "Deposit               " + "0.00        " + "            ";
+
+Bytes index_bytes(const std::string& key6, int n) {
+    Bytes b = bytes_of(key6);
+    b.push_back(static_cast<std::uint8_t>(n));
+    b.push_back(0);
+    return b;
+}
+
+Bytes concat(const std::vector<Bytes>& parts) {
+    Bytes all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+TEST_F(RewriteTest, WritesEachSideInLineOrderWithConsecutiveRecordNumbers) {
+    open_worksheet(dir, "1010");
+    auto& bank = worksheet::state().bank;
+    bank.lines = {
+        line("~~~~~~", "Ending Balance", "1000.00"),
+        line("1001", "Rent", "-125.00"),
+        line("", "Blank key line", "5.00"),
+        line("DP0115", "Deposit", "0.00"),
+    };
+    worksheet::rewrite_worksheet();
+    EXPECT_EQ(hex(dir.read("BA1010")), hex(bytes_of(ending_record + check_record + deposit_record)));
+    EXPECT_EQ(hex(dir.read("BA1010.IDX")),
+              hex(concat({index_bytes("~~~~~~", 1), index_bytes("1001  ", 2), index_bytes("DP0115", 3)})));
+    EXPECT_EQ(dir.read("BO1010").size(), 0u);
+    EXPECT_EQ(dir.read("BO1010.IDX").size(), 0u);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"BA1010", "BA1010.IDX", "BO1010", "BO1010.IDX"}));
+}
+
+TEST_F(RewriteTest, AmountTextIsTrimmedAndLeftJustified) {
+    open_worksheet(dir, "1010");
+    worksheet::state().book.lines = {line("1", "x", "-125.00"), "2      y                      123456789."};
+    ASSERT_EQ(worksheet::state().book.lines[1].size(), 40u);
+    worksheet::rewrite_worksheet();
+    const Bytes data = dir.read("BO1010");
+    ASSERT_EQ(data.size(), 104u);
+    EXPECT_EQ(std::string(data.begin() + 28, data.begin() + 52), "-125.00                 ");
+    EXPECT_EQ(std::string(data.begin() + 80, data.begin() + 104), "123456789.              ");
+}
+
+TEST_F(RewriteTest, KeysWithNulsAreWrittenAsTheyStand) {
+    open_worksheet(dir, "1010");
+    const std::string key("\0" "12  \0", 6);
+    worksheet::state().bank.lines = {key + line("", "x", "1.00").substr(6), std::string(6, '\0') + line("", "y", "2.00").substr(6)};
+    worksheet::rewrite_worksheet();
+    EXPECT_EQ(dir.read("BA1010.IDX"), concat({bytes_of(key), Bytes{1, 0}}));
+}
+
+TEST_F(RewriteTest, RoundTripKeepsTheWorksheet) {
+    write_side(dir, "BA", "10$10", {{"~~~~~~", "", "1000.00"}, {"1001", "Rent", "-125.00"}, {"DP0115", "Deposit", "300.00"}});
+    write_side(dir, "BO", "10$10", {{"~~~~~~", "", "1175.00"}, {"ADJ", "Fee", "-0.50"}});
+    open_worksheet(dir, "10.10");
+    std::string key = "1002";
+    worksheet::add_or_replace_entry(601, key, "Phone", "-42.10");
+    key = "ADJ";
+    worksheet::delete_entry(602, key);
+    const auto bank = worksheet::state().bank.lines;
+    const auto book = worksheet::state().book.lines;
+    worksheet::rewrite_worksheet();
+
+    open_worksheet(dir, "10.10");
+    EXPECT_EQ(worksheet::state().bank.lines, bank);
+    EXPECT_EQ(worksheet::state().book.lines, book);
+    EXPECT_EQ(headless::text(42), "1132.90");
+    EXPECT_EQ(headless::text(43), "1175.00");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"BA10$10", "BA10$10.IDX", "BO10$10", "BO10$10.IDX"}));
+}
+
+TEST_F(RewriteTest, ZeroAmountsAreWrittenOnceMoreThenDropped) {
+    open_worksheet(dir, "1010");
+    std::string key = "5";
+    worksheet::add_or_replace_entry(601, key, "zero", "0");
+    worksheet::rewrite_worksheet();
+    EXPECT_EQ(dir.read("BA1010").size(), 52u);
+    open_worksheet(dir, "1010");
+    EXPECT_TRUE(worksheet::state().bank.lines.empty());
+    worksheet::rewrite_worksheet();
+    EXPECT_EQ(dir.read("BA1010").size(), 0u);
+}
+
+TEST_F(RewriteTest, NoWorksheetFlagTouchesNothingAndIsCleared) {
+    worksheet::reset_state();
+    auto& ws = worksheet::state();
+    ws.data_directory = dir.path();
+    ws.chosen_account = "1010";
+    ws.no_worksheet = true;
+    worksheet::rewrite_worksheet();
+    EXPECT_TRUE(dir.names().empty());
+    EXPECT_FALSE(ws.no_worksheet);
+}
+
+TEST_F(RewriteTest, AWorksheetThatWasNotReadIsNotOverwritten) {
+    write_side(dir, "BA", "1010", {{"1", "x", "5.00"}});
+    write_side(dir, "BO", "1010", {{"2", "y", "6.00"}});
+    const Bytes before_data = dir.read("BO1010");
+    const Bytes before_index = dir.read("BO1010.IDX");
+    // Another holder keeps the book index while the account is opened.
+    auto held = common::open_record_file(dir.path() + "\\BO1010.IDX", 8);
+    worksheet::reset_state();
+    headless::reset();
+    auto& ws = worksheet::state();
+    ws.data_directory = dir.path();
+    ws.chosen_account = "1010";
+    worksheet::load_worksheet(ws.data_directory, ws.chosen_account);
+    worksheet::rewrite_worksheet();  // also closes the holder: it went through the same table
+    EXPECT_EQ(dir.read("BO1010"), before_data);
+    EXPECT_EQ(dir.read("BO1010.IDX"), before_index);
+    EXPECT_EQ(dir.read("BA1010"), data_file({{"1", "x", "5.00"}}));
+    (void)held;
+}
+
+TEST_F(RewriteTest, LeavesNoFileOpen) {
+    open_worksheet(dir, "1010");
+    worksheet::rewrite_worksheet();
+    for (const auto* name : {"\\BA1010.", "\\BO1010.", "\\BA1010.IDX", "\\BO1010.IDX"}) {
+        auto f = common::open_record_file(dir.path() + name, 8);
+        EXPECT_TRUE(common::is_open(f)) << name;
+        common::close_record_file(f);
+    }
+}
+
+TEST_F(RewriteTest, LoadingFinishesARewriteWhoseNewFilesWereComplete) {
+    write_side(dir, "BA", "1010", {{"1", "old", "5.00"}});
+    // New files complete and marked ready, but only one moved into place.
+    dir.write("BA1010.data-new", data_file({{"1", "new", "7.00"}}));
+    dir.write("BA1010.index-new", index_file({{"1", 1}}));
+    dir.write("BO1010", data_file({{"2", "book", "1.00"}}));
+    dir.write("BO1010.index-new", index_file({{"2", 1}}));
+    dir.write("BA1010.rewrite-ready", {});
+    open_worksheet(dir, "1010");
+    EXPECT_EQ(worksheet::state().bank.lines, std::vector<std::string>{line("1", "new", "7.00")});
+    EXPECT_EQ(worksheet::state().book.lines, std::vector<std::string>{line("2", "book", "1.00")});
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"BA1010", "BA1010.IDX", "BO1010", "BO1010.IDX"}));
+}
+
+TEST_F(RewriteTest, LoadingDiscardsTheNewFilesOfAnUnfinishedRewrite) {
+    write_side(dir, "BA", "1010", {{"1", "old", "5.00"}});
+    dir.write("BA1010.data-new", bytes_of("half"));
+    open_worksheet(dir, "1010");
+    EXPECT_EQ(worksheet::state().bank.lines, std::vector<std::string>{line("1", "old", "5.00")});
+    EXPECT_FALSE(dir.exists("BA1010.data-new"));
+}
+
+}  // namespace

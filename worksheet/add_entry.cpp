@@ -1,0 +1,80 @@
+#include "worksheet/entries.h"
+
+#include <optional>
+
+#include "platform/ui.h"
+#include "worksheet/balances.h"
+#include "worksheet/lines.h"
+#include "worksheet/side_order.h"
+#include "worksheet/state.h"
+
+namespace worksheet {
+
+namespace {
+
+std::optional<std::size_t> find_key(const Side& side, std::string_view key6) {
+    for (std::size_t i = 0; i < side.lines.size(); ++i) {
+        if (line_key(side.lines[i]) == key6) return i;
+    }
+    return std::nullopt;
+}
+
+bool refuse() {
+    platform::default_beep();
+    return false;
+}
+
+}  // namespace
+
+bool add_or_replace_entry(int side_number, std::string& key, std::string_view description, std::string_view amount_text) {
+    Side* side = side_of(side_number);
+    if (!side) return true;
+    Side& book = state().book;
+
+    const std::string cleaned = clean_key(key);
+    const std::optional<std::size_t> found = find_key(*side, padded_key(cleaned));
+    const bool clearing = found && side_number == bank_side && !amount_text.empty() && amount_text[0] == '/';
+
+    if (!clearing) {
+        const std::optional<LineAmount> amount = read_line_amount(amount_text);
+        if (!amount || (!found && side->lines.size() >= static_cast<std::size_t>(max_entries))) return refuse();
+        std::string line = make_list_line(cleaned, description, *amount);
+        platform::list_suspend_redraw(side->list);
+        if (found) {
+            side->balance -= line_amount(side->lines[*found]);
+            side->balance += line_amount(line);
+            replace_line(*side, *found, std::move(line));
+        } else {
+            side->balance += line_amount(line);
+            insert_in_line_order(*side, std::move(line));
+        }
+        show_balance(*side);
+        platform::list_resume_redraw(side->list);
+        return true;
+    }
+
+    // Clearing a check: the typed figure is what the bank deducted.
+    const common::Cents old_amount = line_amount(side->lines[*found]);
+    const std::optional<LineAmount> deducted = read_line_amount(amount_text.substr(1));
+    if (!deducted) return refuse();
+    const common::Cents difference = deducted->cents - old_amount;
+    const bool adjust = deducted->cents != old_amount;
+    if (adjust && (!fits_line(difference) || book.lines.size() >= static_cast<std::size_t>(max_entries))) return refuse();
+
+    platform::list_suspend_redraw(side->list);
+    side->balance -= old_amount;
+    remove_line(*side, *found, false);
+    if (adjust) {
+        std::string line = make_list_line(cleaned, description, difference);
+        platform::list_suspend_redraw(book.list);
+        book.balance += line_amount(line);
+        insert_in_line_order(book, std::move(line));
+        platform::list_resume_redraw(book.list);
+        show_balance(book);
+    }
+    show_balance(*side);
+    platform::list_resume_redraw(side->list);
+    return true;
+}
+
+}  // namespace worksheet

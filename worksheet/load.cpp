@@ -1,0 +1,83 @@
+#include "worksheet/load.h"
+
+#include "platform/ui.h"
+#include "worksheet/balances.h"
+#include "worksheet/lines.h"
+#include "worksheet/records.h"
+#include "worksheet/rewrite.h"
+#include "worksheet/side_order.h"
+#include "worksheet/state.h"
+
+namespace worksheet {
+
+namespace {
+
+void empty_side(Side& side) {
+    side.lines.clear();
+    side.balance = 0;
+    side.in_line_order = true;
+    platform::list_suspend_redraw(side.list);
+    show_all_lines(side);
+    platform::list_resume_redraw(side.list);
+}
+
+void read_side(Side& side) {
+    const int count = common::record_count(side.index);
+    const std::vector<std::uint8_t> index = common::read_records(side.index, 1, count);
+
+    // The index names the data record; never assume record k is entry k.
+    std::vector<IndexRecord> entries;
+    entries.reserve(static_cast<std::size_t>(count));
+    int highest = 0;
+    for (int k = 0; k < count && !index.empty(); ++k) {
+        IndexRecord record = decode_index_record(std::span(index).subspan(static_cast<std::size_t>(k) * index_record_length, index_record_length));
+        if (record.record_number > highest) highest = record.record_number;
+        entries.push_back(std::move(record));
+    }
+    const std::vector<std::uint8_t> data = common::read_records(side.data, 1, highest);
+
+    side.balance = 0;
+    for (const auto& entry : entries) {
+        // A record number below 1 names no data record, so there is no entry.
+        if (entry.record_number < 1 || data.empty()) continue;
+        DataRecord record = decode_data_record(
+            std::span(data).subspan(static_cast<std::size_t>(entry.record_number - 1) * data_record_length, data_record_length));
+        const bool ending = record.key == ending_key;
+        if (ending) record.description = std::string(ending_description);
+        if (record.amount == 0 && !ending) continue;
+        side.lines.push_back(make_list_line(record.key, record.description, record.amount));
+        side.balance += record.amount;
+    }
+    sort_lines(side.lines);
+    side.in_line_order = true;
+    platform::list_suspend_redraw(side.list);
+    show_all_lines(side);
+    platform::list_resume_redraw(side.list);
+    show_balance(side);
+}
+
+}  // namespace
+
+void load_worksheet(const std::string& data_directory, std::string& account) {
+    Worksheet& ws = state();
+    empty_side(ws.bank);
+    empty_side(ws.book);
+
+    const std::string stem = account_stem(account);
+    const FileNames names = worksheet_file_names(data_directory, stem);
+    finish_interrupted_rewrite(data_directory, stem);
+
+    ws.bank.data = common::open_record_file(names.bank_data, data_record_length);
+    ws.book.data = common::open_record_file(names.book_data, data_record_length);
+    ws.bank.index = common::open_record_file(names.bank_index, index_record_length);
+    ws.book.index = common::open_record_file(names.book_index, index_record_length);
+    ws.files_read = common::is_open(ws.bank.data) && common::is_open(ws.book.data) && common::is_open(ws.bank.index) &&
+                    common::is_open(ws.book.index);
+
+    // Each side's rows go in while its list's repainting is suspended, and
+    // the list is repainted once.
+    read_side(ws.bank);
+    read_side(ws.book);
+}
+
+}  // namespace worksheet

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace worksheet {
+
+// Opens the account's four worksheet files (created when missing, unshared;
+// they stay open) and reads both sides into their lines and lists, in line
+// order, with both balances shown. Forms the account stem, so the chosen
+// account number carries "$" for its first "." from here on.
+void load_worksheet(const std::string& data_directory, std::string& account);
+
+}  // namespace worksheet

@@ -1,0 +1,63 @@
+#include "worksheet/records.h"
+
+#include <algorithm>
+
+#include "common/number_text.h"
+#include "common/text.h"
+
+namespace worksheet {
+
+namespace {
+
+constexpr std::size_t key_at = 0, key_size = 6;
+constexpr std::size_t description_at = 6, description_size = 22;
+constexpr std::size_t amount_at = 28, amount_size = 12;
+constexpr std::size_t second_amount_at = 40, second_amount_size = 12;
+constexpr std::size_t number_at = 6;
+
+std::string_view field(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t size) {
+    return std::string_view(reinterpret_cast<const char*>(bytes.data()) + at, size);
+}
+
+void put(std::span<std::uint8_t> out, std::size_t at, std::size_t size, std::string_view text) {
+    const std::string fitted = common::fit(text, size);
+    std::copy(fitted.begin(), fitted.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+}  // namespace
+
+common::Cents field_cents(std::string_view text) {
+    return common::to_cents_or_zero(common::read_number(text));
+}
+
+DataRecord decode_data_record(std::span<const std::uint8_t> bytes) {
+    common::Cents amount = 0;
+    if (!common::add_cents(field_cents(field(bytes, amount_at, amount_size)),
+                           field_cents(field(bytes, second_amount_at, second_amount_size)), amount)) {
+        amount = 0;
+    }
+    return DataRecord{std::string(field(bytes, key_at, key_size)),
+                      std::string(field(bytes, description_at, description_size)), amount};
+}
+
+void encode_data_record(std::string_view key, std::string_view description, std::string_view amount_text,
+                        std::span<std::uint8_t> out) {
+    put(out, key_at, key_size, key);
+    put(out, description_at, description_size, description);
+    put(out, amount_at, amount_size, amount_text);
+    put(out, second_amount_at, second_amount_size, "");
+}
+
+IndexRecord decode_index_record(std::span<const std::uint8_t> bytes) {
+    const auto number = static_cast<std::int16_t>(bytes[number_at] | (bytes[number_at + 1] << 8));
+    return IndexRecord{std::string(field(bytes, key_at, key_size)), number};
+}
+
+void encode_index_record(std::string_view key, int record_number, std::span<std::uint8_t> out) {
+    put(out, key_at, key_size, key);
+    const auto number = static_cast<std::uint16_t>(record_number);
+    out[number_at] = static_cast<std::uint8_t>(number & 0xFF);
+    out[number_at + 1] = static_cast<std::uint8_t>(number >> 8);
+}
+
+}  // namespace worksheet

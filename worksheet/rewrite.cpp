@@ -1,0 +1,132 @@
+#include "worksheet/rewrite.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "common/record_file.h"
+#include "common/text.h"
+#include "platform/files.h"
+#include "worksheet/lines.h"
+#include "worksheet/records.h"
+#include "worksheet/state.h"
+
+namespace worksheet {
+
+namespace {
+
+struct Replacement {
+    std::string fresh;  // written first, beside the file it replaces
+    std::string final;
+    int record_length;
+};
+
+// The new files' names cannot be those of any account's worksheet files:
+// stems have at most 6 characters.
+std::array<Replacement, 4> replacements(std::string_view data_directory, std::string_view stem) {
+    const FileNames names = worksheet_file_names(data_directory, stem);
+    const std::string base = std::string(data_directory);
+    const std::string s(stem);
+    return {{
+        {base + "\\BA" + s + ".data-new", names.bank_data, data_record_length},
+        {base + "\\BO" + s + ".data-new", names.book_data, data_record_length},
+        {base + "\\BA" + s + ".index-new", names.bank_index, index_record_length},
+        {base + "\\BO" + s + ".index-new", names.book_index, index_record_length},
+    }};
+}
+
+// Present only while the four new files are complete and not yet all in place.
+std::string ready_marker(std::string_view data_directory, std::string_view stem) {
+    return std::string(data_directory) + "\\BA" + std::string(stem) + ".rewrite-ready";
+}
+
+struct SideBytes {
+    std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t> index;
+};
+
+SideBytes side_bytes(const Side& side) {
+    SideBytes bytes;
+    int j = 0;
+    for (const auto& line : side.lines) {
+        std::string key(line_key(line));
+        std::string cleaned = key;
+        if (clean_key(cleaned).empty()) continue;  // a blank key is never written
+        if (j == max_entries) break;              // record numbers are 16-bit
+        ++j;
+        bytes.index.resize(bytes.index.size() + index_record_length);
+        encode_index_record(key, j, std::span(bytes.index).last(index_record_length));
+        bytes.data.resize(bytes.data.size() + data_record_length);
+        encode_data_record(key, line_description(line), common::trim_blanks(line_amount_text(line)),
+                           std::span(bytes.data).last(data_record_length));
+    }
+    return bytes;
+}
+
+bool write_whole_file(const std::string& name, int record_length, const std::vector<std::uint8_t>& bytes) {
+    common::RecordFile file = common::create_empty_record_file(name, record_length);
+    const bool written = common::is_open(file) && common::write_records(file, 1, bytes) && common::flush_record_file(file);
+    common::close_record_file(file);
+    return written;
+}
+
+void discard(const std::array<Replacement, 4>& files) {
+    for (const auto& f : files) {
+        if (platform::file_exists(f.fresh)) platform::delete_file(f.fresh);
+    }
+}
+
+// Moves every new file still beside its old one into place; the marker goes
+// only when all are in.
+bool put_in_place(const std::array<Replacement, 4>& files, const std::string& marker) {
+    for (const auto& f : files) {
+        if (platform::file_exists(f.fresh) && !platform::replace_file(f.fresh, f.final)) return false;
+    }
+    return platform::delete_file(marker);
+}
+
+}  // namespace
+
+void finish_interrupted_rewrite(std::string_view data_directory, std::string_view stem) {
+    const auto files = replacements(data_directory, stem);
+    const std::string marker = ready_marker(data_directory, stem);
+    if (platform::file_exists(marker)) {
+        put_in_place(files, marker);
+    } else {
+        discard(files);
+    }
+}
+
+void rewrite_worksheet() {
+    Worksheet& ws = state();
+    common::close_all_files();
+    if (ws.no_worksheet || !ws.files_read) {
+        ws.no_worksheet = false;
+        return;
+    }
+
+    const std::string stem(common::trim_blanks(ws.chosen_account));
+    const auto files = replacements(ws.data_directory, stem);
+    const std::string marker = ready_marker(ws.data_directory, stem);
+    const SideBytes bank = side_bytes(ws.bank);
+    const SideBytes book = side_bytes(ws.book);
+    const std::array<const std::vector<std::uint8_t>*, 4> contents{&bank.data, &book.data, &bank.index, &book.index};
+
+    bool complete = true;
+    for (std::size_t i = 0; i < files.size() && complete; ++i) {
+        complete = write_whole_file(files[i].fresh, files[i].record_length, *contents[i]);
+    }
+    if (complete) complete = write_whole_file(marker, 1, {});
+    if (complete) {
+        put_in_place(files, marker);
+    } else {
+        // The old worksheet stays as it was.
+        discard(files);
+        if (platform::file_exists(marker)) platform::delete_file(marker);
+    }
+
+    ws.no_worksheet = false;
+    common::close_all_files();
+}
+
+}  // namespace worksheet

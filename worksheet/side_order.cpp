@@ -1,0 +1,151 @@
+#include "worksheet/side_order.h"
+
+#include <algorithm>
+
+#include "common/text.h"
+#include "platform/ui.h"
+#include "worksheet/lines.h"
+
+namespace worksheet {
+
+namespace {
+
+bool less(const std::string& a, const std::string& b) { return common::bytes_less(a, b); }
+
+// Whether the ending-balance line stands in front out of byte order, in
+// lines that are in line order.
+bool ending_moved_to_front(const std::vector<std::string>& lines) {
+    const std::size_t n = lines.size();
+    return n >= 2 && is_ending_line(lines[0]) && !less(lines[0], lines[n - 1]);
+}
+
+// The k-th line in plain byte order, for lines in line order.
+const std::string& sorted_at(const std::vector<std::string>& lines, bool moved, std::size_t k) {
+    if (!moved) return lines[k];
+    return k == lines.size() - 1 ? lines[0] : lines[k + 1];
+}
+
+// The two primitive changes; each keeps the list row for row with the lines.
+void insert_at(Side& side, std::size_t position, std::string line) {
+    platform::list_insert_row(side.list, static_cast<int>(position) + 1, line);
+    side.lines.insert(side.lines.begin() + static_cast<std::ptrdiff_t>(position), std::move(line));
+}
+
+void erase_at(Side& side, std::size_t position) {
+    platform::list_delete_row(side.list, static_cast<int>(position) + 1);
+    side.lines.erase(side.lines.begin() + static_cast<std::ptrdiff_t>(position));
+}
+
+// Lines in byte order whose last one is the ending-balance line: move it to
+// the front, as Sort side does.
+void move_ending_to_front_if_last(Side& side) {
+    const std::size_t n = side.lines.size();
+    if (n >= 2 && is_ending_line(side.lines[n - 1])) {
+        std::string last = side.lines[n - 1];
+        erase_at(side, n - 1);
+        insert_at(side, 0, std::move(last));
+    }
+}
+
+void sort_and_show(Side& side) {
+    sort_lines(side.lines);
+    show_all_lines(side);
+    side.in_line_order = true;
+}
+
+}  // namespace
+
+void sort_lines(std::vector<std::string>& lines) {
+    std::sort(lines.begin(), lines.end(), less);
+    const std::size_t n = lines.size();
+    if (n >= 2 && is_ending_line(lines[n - 1])) std::rotate(lines.begin(), lines.end() - 1, lines.end());
+}
+
+bool in_line_order(const std::vector<std::string>& lines) {
+    std::vector<std::string> sorted = lines;
+    sort_lines(sorted);
+    return sorted == lines;
+}
+
+void show_all_lines(Side& side) {
+    for (int row = platform::list_row_count(side.list); row >= 1; --row) platform::list_delete_row(side.list, row);
+    for (const auto& line : side.lines) platform::list_add_row(side.list, line);
+}
+
+void insert_in_line_order(Side& side, std::string line) {
+    if (!side.in_line_order) {
+        side.lines.push_back(line);
+        sort_and_show(side);
+        return;
+    }
+    const std::size_t n = side.lines.size();
+    const bool moved = ending_moved_to_front(side.lines);
+
+    // Where the line goes in plain byte order: after every line not above it.
+    std::size_t low = 0;
+    std::size_t high = n;
+    while (low < high) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (less(line, sorted_at(side.lines, moved, mid))) {
+            high = mid;
+        } else {
+            low = mid + 1;
+        }
+    }
+    const std::size_t place = low;
+
+    if (moved && place < n) {
+        // The ending-balance line stays the greatest, so stays in front.
+        insert_at(side, place + 1, std::move(line));
+    } else if (moved) {
+        // The new line sorts above the ending-balance line: back to byte
+        // order first, then Sort side's move applies to the new last line.
+        std::string ending = side.lines[0];
+        erase_at(side, 0);
+        insert_at(side, n - 1, std::move(ending));
+        insert_at(side, n, std::move(line));
+        move_ending_to_front_if_last(side);
+    } else {
+        insert_at(side, place, std::move(line));
+        move_ending_to_front_if_last(side);
+    }
+}
+
+void replace_line(Side& side, std::size_t position, std::string line) {
+    if (side.in_line_order) {
+        // The key, and so the place, is unchanged; only an odd side (a key
+        // held twice) can have the new text out of byte order.
+        const std::size_t n = side.lines.size();
+        const bool moved = ending_moved_to_front(side.lines);
+        const std::size_t k = !moved ? position : (position == 0 ? n - 1 : position - 1);
+        const bool after_previous = k == 0 || !less(line, sorted_at(side.lines, moved, k - 1));
+        const bool before_next = k + 1 >= n || !less(sorted_at(side.lines, moved, k + 1), line);
+        side.in_line_order = after_previous && before_next;
+    }
+    platform::list_delete_row(side.list, static_cast<int>(position) + 1);
+    platform::list_insert_row(side.list, static_cast<int>(position) + 1, line);
+    side.lines[position] = std::move(line);
+}
+
+void remove_line(Side& side, std::size_t position, bool then_sort) {
+    if (!side.in_line_order) {
+        erase_at(side, position);
+        if (then_sort) sort_and_show(side);
+        return;
+    }
+    const bool moved = ending_moved_to_front(side.lines);
+    erase_at(side, position);
+    // Removing a line from lines in byte order leaves them in byte order;
+    // only the ending-balance rule can then ask for one more move.
+    if (moved && position > 0) return;
+    const std::size_t n = side.lines.size();
+    if (n >= 2 && is_ending_line(side.lines[n - 1])) {
+        if (then_sort) {
+            move_ending_to_front_if_last(side);
+        } else {
+            side.in_line_order = false;
+        }
+    }
+}
+
+}  // namespace worksheet

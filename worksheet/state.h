@@ -1,0 +1,57 @@
+// The worksheet held in memory while an account is open: module-level state
+// that lives as long as the module is loaded.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/amount.h"
+#include "common/record_file.h"
+
+namespace worksheet {
+
+inline constexpr int bank_side = 601;  // also the bank list's control number
+inline constexpr int book_side = 602;
+inline constexpr int bank_balance_label = 42;
+inline constexpr int book_balance_label = 43;
+
+inline constexpr std::string_view ending_key = "~~~~~~";
+inline constexpr std::string_view ending_description = "Ending Balance";
+inline constexpr int max_entries = 32767;  // record numbers are signed 16-bit
+
+struct Side {
+    int list = 0;           // the list control showing the lines
+    int balance_label = 0;  // the control showing the adjusted balance
+    std::vector<std::string> lines;  // 40-character list lines, in line order
+    common::Cents balance = 0;       // adjusted balance
+    common::RecordFile data;
+    common::RecordFile index;
+    // True while `lines` is exactly what sorting them would give; only odd
+    // files (a key twice, keys above "~") can leave it false.
+    bool in_line_order = true;
+};
+
+struct Worksheet {
+    std::string data_directory;
+    // As returned by the picker; after loading, 6 characters with "$" for
+    // its first ".".
+    std::string chosen_account;
+    bool no_worksheet = false;
+    // False when a worksheet file could not be opened at loading: what is in
+    // memory is then not the whole worksheet, and the rewrite must not
+    // replace the files with it.
+    bool files_read = false;
+    Side bank{bank_side, bank_balance_label, {}, 0, {}, {}, true};
+    Side book{book_side, book_balance_label, {}, 0, {}, {}, true};
+};
+
+Worksheet& state();
+
+// The side named by its list number, or nullptr for any other number.
+Side* side_of(int side);
+
+// Back to the state of a freshly loaded module (used between tests).
+void reset_state();
+
+}  // namespace worksheet
