@@ -55,8 +55,8 @@ void write_side(const TempDir& dir, const std::string& prefix, const std::string
     write_side(dir, prefix, stem, records, straight_index(records));
 }
 
-void open_worksheet(const TempDir& dir, const std::string& account) {
-    common::close_all_files();
+void open_worksheet(const TempDir& dir, const std::string& account, bool keep_open_files) {
+    if (!keep_open_files) common::close_all_files();
     worksheet::reset_state();
     headless::reset();
     auto& ws = worksheet::state();

@@ -31,8 +31,9 @@ void write_side(const TempDir& dir, const std::string& prefix, const std::string
 void write_side(const TempDir& dir, const std::string& prefix, const std::string& stem, const std::vector<Rec>& records);
 
 // Forgets all module state, then opens the account's worksheet in `dir` as
-// the main window does once the account is chosen.
-void open_worksheet(const TempDir& dir, const std::string& account);
+// the main window does once the account is chosen. Files the test itself
+// holds open stay open with `keep_open_files`.
+void open_worksheet(const TempDir& dir, const std::string& account, bool keep_open_files = false);
 
 // The list line the worksheet makes for these texts.
 std::string line(const std::string& key, const std::string& description, const std::string& amount);

@@ -118,12 +118,8 @@ TEST_F(LoadTest, FilesStayOpenAndUnshared) {
 TEST_F(LoadTest, AFileThatCannotBeOpenedLeavesTheWorksheetUnread) {
     write_side(dir, "BA", "1010", {{"1", "x", "5.00"}});
     const auto held = common::open_record_file(dir.path() + "\\BO1010.IDX", 8);
-    worksheet::reset_state();
-    headless::reset();
+    open_worksheet(dir, "1010", true);
     auto& ws = worksheet::state();
-    ws.data_directory = dir.path();
-    ws.chosen_account = "1010";
-    worksheet::load_worksheet(ws.data_directory, ws.chosen_account);
     EXPECT_FALSE(ws.files_read);
     EXPECT_EQ(ws.bank.lines.size(), 1u);
     EXPECT_TRUE(ws.book.lines.empty());

@@ -126,12 +126,8 @@ TEST_F(RewriteTest, AWorksheetThatWasNotReadIsNotOverwritten) {
     const Bytes before_index = dir.read("BO1010.IDX");
     // Another holder keeps the book index while the account is opened.
     auto held = common::open_record_file(dir.path() + "\\BO1010.IDX", 8);
-    worksheet::reset_state();
-    headless::reset();
-    auto& ws = worksheet::state();
-    ws.data_directory = dir.path();
-    ws.chosen_account = "1010";
-    worksheet::load_worksheet(ws.data_directory, ws.chosen_account);
+    open_worksheet(dir, "1010", true);
+    ASSERT_FALSE(worksheet::state().files_read);
     worksheet::rewrite_worksheet();  // also closes the holder: it went through the same table
     EXPECT_EQ(dir.read("BO1010"), before_data);
     EXPECT_EQ(dir.read("BO1010.IDX"), before_index);
