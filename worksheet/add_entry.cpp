@@ -12,13 +12,6 @@ namespace worksheet {
 
 namespace {
 
-std::optional<std::size_t> find_key(const Side& side, std::string_view key6) {
-    for (std::size_t i = 0; i < side.lines.size(); ++i) {
-        if (line_key(side.lines[i]) == key6) return i;
-    }
-    return std::nullopt;
-}
-
 bool refuse() {
     platform::default_beep();
     return false;

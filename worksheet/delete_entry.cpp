@@ -12,16 +12,14 @@ bool delete_entry(int side_number, std::string& key) {
     Side* side = side_of(side_number);
     if (!side) return false;
     const std::string key6 = padded_key(clean_key(key));
-    for (std::size_t i = 0; i < side->lines.size(); ++i) {
-        if (line_key(side->lines[i]) != key6) continue;
-        platform::list_suspend_redraw(side->list);
-        side->balance -= line_amount(side->lines[i]);
-        remove_line(*side, i, true);
-        platform::list_resume_redraw(side->list);
-        show_balance(*side);
-        return true;
-    }
-    return false;
+    const std::optional<std::size_t> found = find_key(*side, key6);
+    if (!found) return false;
+    platform::list_suspend_redraw(side->list);
+    side->balance -= line_amount(side->lines[*found]);
+    remove_line(*side, *found, true);
+    platform::list_resume_redraw(side->list);
+    show_balance(*side);
+    return true;
 }
 
 }  // namespace worksheet

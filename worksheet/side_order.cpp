@@ -72,6 +72,32 @@ void show_all_lines(Side& side) {
     for (const auto& line : side.lines) platform::list_add_row(side.list, line);
 }
 
+std::optional<std::size_t> find_key(const Side& side, std::string_view key6) {
+    const auto& lines = side.lines;
+    if (!side.in_line_order) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (line_key(lines[i]) == key6) return i;
+        }
+        return std::nullopt;
+    }
+    // In line order the key fields ascend, but for an ending-balance line
+    // moved to the front; a search by halves finds the first match.
+    const bool moved = ending_moved_to_front(lines);
+    if (moved && line_key(lines[0]) == key6) return 0;
+    std::size_t low = moved ? 1 : 0;
+    std::size_t high = lines.size();
+    while (low < high) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (common::bytes_less(line_key(lines[mid]), key6)) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    if (low < lines.size() && line_key(lines[low]) == key6) return low;
+    return std::nullopt;
+}
+
 void insert_in_line_order(Side& side, std::string line) {
     if (!side.in_line_order) {
         side.lines.push_back(line);

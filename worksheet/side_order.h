@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,10 @@ bool in_line_order(const std::vector<std::string>& lines);
 // Empties the side's list and shows every line again. Callers suspend the
 // list's repainting around it.
 void show_all_lines(Side& side);
+
+// Position (0-based) of the first line whose key field is `key6`, in line
+// order, if any.
+std::optional<std::size_t> find_key(const Side& side, std::string_view key6);
 
 // Adds a line and puts the side in line order (a new entry).
 void insert_in_line_order(Side& side, std::string line);
