@@ -31,13 +31,11 @@ common::Cents field_cents(std::string_view text) {
 }
 
 DataRecord decode_data_record(std::span<const std::uint8_t> bytes) {
+    const common::Cents first = field_cents(field(bytes, amount_at, amount_size));
     common::Cents amount = 0;
-    if (!common::add_cents(field_cents(field(bytes, amount_at, amount_size)),
-                           field_cents(field(bytes, second_amount_at, second_amount_size)), amount)) {
-        amount = 0;
-    }
+    if (!common::add_cents(first, field_cents(field(bytes, second_amount_at, second_amount_size)), amount)) amount = 0;
     return DataRecord{std::string(field(bytes, key_at, key_size)),
-                      std::string(field(bytes, description_at, description_size)), amount};
+                      std::string(field(bytes, description_at, description_size)), amount, first};
 }
 
 void encode_data_record(std::string_view key, std::string_view description, std::string_view amount_text,

@@ -20,7 +20,8 @@ inline constexpr int index_record_length = 8;
 struct DataRecord {
     std::string key;          // 6 bytes as stored
     std::string description;  // 22 bytes as stored
-    common::Cents amount;     // amount + second amount, each in cents
+    common::Cents amount;        // amount + second amount, each in cents
+    common::Cents first_amount;  // the amount field alone
 };
 
 DataRecord decode_data_record(std::span<const std::uint8_t> bytes);
