@@ -1,0 +1,67 @@
+// The host ledger's files as this module reads them. They belong to the
+// host package: nothing here ever writes a record to them.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "common/amount.h"
+#include "common/record_file.h"
+
+namespace ledger {
+
+inline constexpr int chart_record_length = 213;  // "\GLCOA"
+inline constexpr int index_record_length = 8;    // "\COA.NDX"
+inline constexpr int control_record_length = 39; // "\GLTRAN.CTL"
+inline constexpr int journal_record_length = 54; // "\gltran."
+
+inline constexpr std::string_view deleted_account = "***DELETED***";
+
+// Module-level ledger state; lives as long as the module is loaded.
+struct Ledger {
+    common::RecordFile journal;
+    common::RecordFile chart;
+    common::RecordFile index;
+    int transaction_count = 0;      // from the control file, at opening
+    int index_record_count = 0;     // set by the last account lookup
+    std::string cash_account_key;   // the last account found, as the index writes it
+    common::Cents book_balance = 0; // the last book balance computed
+    std::string picked_line;        // the picker line selected when the list last reported
+};
+
+Ledger& ledger_state();
+void reset_ledger_state();  // as at module load (for tests)
+
+// Opens the journal file, the control file, the chart and the account
+// index, in that order, each unshared and created empty when missing; reads
+// the transaction count from the control file and closes it again.
+void open_ledger_files(const std::string& data_directory);
+
+// 100 x whole + hundredths; the hundredths byte is always added, also to a
+// negative whole part.
+common::Cents packed_amount(std::span<const std::uint8_t, 5> bytes);
+
+struct IndexEntry {
+    std::string account;  // 6 bytes as stored
+    int chart_record;
+};
+IndexEntry decode_index_entry(std::span<const std::uint8_t> bytes);
+
+struct ChartEntry {
+    std::string description;  // 30 bytes as stored
+    common::Cents balance;    // the four balance parts added
+};
+ChartEntry decode_chart_entry(std::span<const std::uint8_t> bytes);
+bool is_deleted(std::string_view description);
+
+struct JournalLine {
+    std::string journal;      // 4
+    std::string check;        // 5
+    std::string description;  // 25
+    std::string account;      // 6
+    common::Cents amount;     // 0 when the stored double is not a finite number
+};
+JournalLine decode_journal_line(std::span<const std::uint8_t> bytes);
+
+}  // namespace ledger
