@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -39,5 +40,39 @@ int message_box(std::string_view text, std::string_view title, unsigned style);
 std::string input_box(std::string_view caption, std::string_view prompt, std::string_view initial);
 
 void default_beep();
+
+// A small modal dialog around one list, as the account picker shows it.
+// Positions and sizes are dialog units of the dialog font ("MS Sans Serif" 8).
+struct DialogRect {
+    int x, y, width, height;
+};
+struct DialogButton {
+    int id;
+    std::string text;
+    DialogRect rect;
+};
+struct ListDialog {
+    std::string caption;
+    DialogRect rect;                 // the dialog, no owner window
+    int label_id;
+    std::string label;               // above the list
+    DialogRect label_rect;
+    int list_id;
+    DialogRect list_rect;            // fixed-pitch font, not sorted, notifies
+    int list_horizontal_extent;      // pixels
+    std::vector<std::string> lines;  // in this order
+    std::vector<DialogButton> buttons;
+};
+
+enum class ListDialogEvent {
+    list_notified,  // any notification of the list; `selected` is its selected line, empty for none
+    button,         // a button was pressed; `button` is its id
+    close,          // the window's close command
+};
+// Returns true to end the dialog.
+using ListDialogHandler = bool (*)(ListDialogEvent event, int button, std::string_view selected);
+
+// Shows the dialog modally and reports what the user does until the handler ends it.
+void run_list_dialog(const ListDialog& dialog, ListDialogHandler handler);
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui.h"
+
 namespace headless {
 
 // Forgets every row, text, answer and record.
@@ -37,6 +39,16 @@ struct InputBoxShown {
 const std::vector<MessageBoxShown>& message_boxes();
 const std::vector<InputBoxShown>& input_boxes();
 int beeps();
+
+// What the user does in the next list dialogs: select a row (1-based, 0 for
+// none; reported as a list notification), press a button, or close the
+// window. A dialog still open when its actions run out is closed.
+struct DialogAction {
+    enum Kind { select, press, close } kind;
+    int value = 0;  // the row for select, the button id for press
+};
+void queue_dialog_actions(std::vector<DialogAction> actions);  // one dialog's actions
+const std::vector<platform::ListDialog>& list_dialogs();       // every dialog shown
 
 // Setting a control's text from the program notifies the window's event
 // logic as typing would; it registers itself here.

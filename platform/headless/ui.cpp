@@ -23,6 +23,8 @@ struct Screen {
     std::vector<MessageBoxShown> message_boxes;
     std::vector<InputBoxShown> input_boxes;
     int beeps = 0;
+    std::deque<std::vector<DialogAction>> dialog_actions;
+    std::vector<platform::ListDialog> list_dialogs;
     TextChanged text_changed = nullptr;
 };
 
@@ -56,6 +58,9 @@ const std::vector<InputBoxShown>& input_boxes() { return screen.input_boxes; }
 int beeps() { return screen.beeps; }
 
 void on_text_changed(TextChanged handler) { screen.text_changed = handler; }
+
+void queue_dialog_actions(std::vector<DialogAction> actions) { screen.dialog_actions.push_back(std::move(actions)); }
+const std::vector<platform::ListDialog>& list_dialogs() { return screen.list_dialogs; }
 
 }  // namespace headless
 
@@ -127,5 +132,34 @@ std::string input_box(std::string_view caption, std::string_view prompt, std::st
 }
 
 void default_beep() { ++screen.beeps; }
+
+void run_list_dialog(const ListDialog& dialog, ListDialogHandler handler) {
+    screen.list_dialogs.push_back(dialog);
+    std::vector<headless::DialogAction> actions;
+    if (!screen.dialog_actions.empty()) {
+        actions = std::move(screen.dialog_actions.front());
+        screen.dialog_actions.pop_front();
+    }
+    int selected = 0;
+    for (const auto& action : actions) {
+        bool ended = false;
+        switch (action.kind) {
+        case headless::DialogAction::select: {
+            selected = action.value;
+            const bool valid = selected >= 1 && selected <= static_cast<int>(dialog.lines.size());
+            ended = handler(ListDialogEvent::list_notified, 0, valid ? dialog.lines[static_cast<std::size_t>(selected - 1)] : "");
+            break;
+        }
+        case headless::DialogAction::press:
+            ended = handler(ListDialogEvent::button, action.value, "");
+            break;
+        case headless::DialogAction::close:
+            ended = handler(ListDialogEvent::close, 0, "");
+            break;
+        }
+        if (ended) return;
+    }
+    handler(ListDialogEvent::close, 0, "");
+}
 
 }  // namespace platform
