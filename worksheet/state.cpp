@@ -14,6 +14,15 @@ Side* side_of(int side) {
     return nullptr;
 }
 
+std::string& edit_buffer(int text_box) {
+    static std::string none;
+    if (text_box < first_text_box || text_box > last_text_box) {
+        none.clear();
+        return none;
+    }
+    return the_worksheet.edit_buffers[text_box - first_text_box];
+}
+
 void reset_state() { the_worksheet = Worksheet{}; }
 
 }  // namespace worksheet

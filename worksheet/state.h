@@ -32,6 +32,9 @@ struct Side {
     bool in_line_order = true;
 };
 
+inline constexpr int first_text_box = 101;  // bank key, description, amount: 101-103
+inline constexpr int last_text_box = 106;   // book key, description, amount: 104-106
+
 struct Worksheet {
     std::string data_directory;
     // As returned by the picker; after loading, 6 characters with "$" for
@@ -44,12 +47,22 @@ struct Worksheet {
     bool files_read = false;
     Side bank{bank_side, bank_balance_label, {}, 0, {}, {}, true};
     Side book{book_side, book_balance_label, {}, 0, {}, {}, true};
+
+    // The main window's entry state, shared with the journal import: a copy
+    // of each text box's text, the box that reported last, and the key last
+    // offered for deletion.
+    std::string edit_buffers[last_text_box - first_text_box + 1];
+    int current_text_box = 0;
+    std::string remembered_delete_key;
 };
 
 Worksheet& state();
 
 // The side named by its list number, or nullptr for any other number.
 Side* side_of(int side);
+
+// The edit buffer of text box 101-106.
+std::string& edit_buffer(int text_box);
 
 // Back to the state of a freshly loaded module (used between tests).
 void reset_state();

@@ -1,0 +1,62 @@
+// The journal import at size: 32767 journal lines holding 10000 checks, into
+// a bank side that already holds 10000 entries (half the checks replace one).
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "common/record_file.h"
+#include "hosts/ledger_writer.h"
+#include "ledger/import.h"
+#include "ledger/ledger_files.h"
+#include "platform/headless/headless.h"
+#include "platform/ui.h"
+#include "tests/support/worksheet_files.h"
+#include "worksheet/open_account.h"
+#include "worksheet/state.h"
+
+namespace {
+
+using namespace testing_support;
+
+void BM_ImportTenThousandChecks(benchmark::State& state) {
+    TempDir dir;
+    host::Ledger ledger{{{"1010", "Cash in bank"}, {"5000", "Supplies"}}, {}};
+    int lines = 0;
+    for (int check = 0; check < 10000; ++check) {
+        const int parts = check < 2767 ? 4 : 3;
+        for (int p = 0; p < parts; ++p, ++lines) {
+            ledger.journal.push_back({"CD", std::to_string(15000 + check), "Supplier invoice", "5000", 12.25 + p});
+        }
+    }
+    if (lines != 32767) state.SkipWithError("journal of the wrong size");
+    host::write_ledger(dir.path(), ledger);
+    std::vector<Rec> bank;
+    for (int i = 0; i < 10000; ++i) bank.push_back({std::to_string(10000 + i), "Earlier check", "-5.00"});
+    write_side(dir, "BA", "1010", bank);
+
+    std::size_t after = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        common::close_all_files();
+        worksheet::reset_state();
+        ledger::reset_ledger_state();
+        headless::reset();
+        worksheet::state().data_directory = dir.path();
+        worksheet::state().chosen_account = "1010";
+        worksheet::open_account(dir.path());
+        headless::queue_message_answer(platform::id_yes);
+        headless::queue_input_answer("CD");
+        state.ResumeTiming();
+
+        ledger::import_checks();
+        after = worksheet::state().bank.lines.size();
+    }
+    state.counters["bank_lines_after"] = static_cast<double>(after);
+    common::close_all_files();
+}
+BENCHMARK(BM_ImportTenThousandChecks)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

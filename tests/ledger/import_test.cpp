@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/record_file.h"
+#include "hosts/ledger_writer.h"
+#include "ledger/import.h"
+#include "ledger/ledger_files.h"
+#include "platform/headless/headless.h"
+#include "platform/ui.h"
+#include "tests/support/worksheet_files.h"
+#include "worksheet/open_account.h"
+#include "worksheet/state.h"
+
+namespace {
+
+using namespace testing_support;
+
+struct Line {
+    std::string journal, check;
+    double amount;
+    std::string account = "5000";
+    std::string description = "";
+};
+
+struct ImportCase {
+    const char* name;
+    std::vector<Line> journal;
+    std::string answer;
+    std::vector<std::string> bank;  // key and amount of each bank line, "101 -130.00"
+};
+
+class ImportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        common::close_all_files();
+        worksheet::reset_state();
+        ledger::reset_ledger_state();
+        headless::reset();
+    }
+    void TearDown() override { common::close_all_files(); }
+
+    void open(const std::vector<Line>& lines, std::optional<int> count = std::nullopt) {
+        host::Ledger l{{{"1010", "Cash in bank"}, {"5000", "Supplies"}}, {}, count};
+        for (const auto& line : lines) {
+            l.journal.push_back({line.journal, line.check, line.description.empty() ? "Paid " + line.check : line.description,
+                                 line.account, line.amount});
+        }
+        ASSERT_TRUE(host::write_ledger(dir.path(), l));
+        worksheet::state().data_directory = dir.path();
+        worksheet::state().chosen_account = "1010";
+        ASSERT_EQ(worksheet::open_account(dir.path()), worksheet::OpenResult::opened);
+    }
+
+    static void run(int answer, const std::string& journal) {
+        headless::queue_message_answer(answer);
+        if (answer == platform::id_yes) headless::queue_input_answer(journal);
+        ledger::import_checks();
+    }
+
+    static std::vector<std::string> bank() {
+        std::vector<std::string> out;
+        for (const auto& l : worksheet::state().bank.lines) {
+            std::string key(l.substr(0, 6));
+            key.erase(key.find_last_not_of(' ') + 1);
+            std::string amount = l.substr(30);
+            amount.erase(0, amount.find_first_not_of(' '));
+            out.push_back(key + " " + amount);
+        }
+        return out;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(ImportTest, TotalsEachCheckAndEntersItNegated) {
+    const ImportCase cases[] = {
+        {"consecutive lines of one check", {{"CD", "101", 100.00}, {"CD", "101", 25.50}, {"CD", "101", 4.50}, {"CD", "102", 10}},
+         "CD", {"101 -130.00", "102 -10.00"}},
+        {"a check split by another is replaced, not added",
+         {{"CD", "101", 10}, {"CD", "102", 5}, {"CD", "101", 7}}, "CD", {"101 -7.00", "102 -5.00"}},
+        {"a zero total writes nothing", {{"CD", "101", 10}, {"CD", "101", -10}, {"CD", "102", 3}}, "CD", {"102 -3.00"}},
+        {"a blank check number carries the total on",
+         {{"CD", "101", 10}, {"CD", "", 5}, {"CD", "102", 3}}, "CD", {"101 -10.00", "102 -8.00"}},
+        {"lines posted to the cash account are skipped entirely",
+         {{"CD", "101", 10}, {"CD", "102", 99, "1010"}, {"CD", "101", 5}}, "CD", {"101 -15.00"}},
+        {"a journal that only begins with the answer counts 0 but closes the check",
+         {{"C", "101", 10}, {"CD", "102", 50}, {"C", "103", 5}}, "C", {"101 -10.00", "103 -5.00"}},
+        {"an answer with a trailing blank matches nothing", {{"CD", "101", 10}}, "CD ", {}},
+        {"codes compare case-sensitively", {{"CD", "101", 10}}, "cd", {}},
+        {"other journals are left out", {{"GJ", "101", 10}, {"CD", "102", 2}, {"CDX", "103", 4}}, "CD", {"102 -2.00"}},
+        {"amounts round to cents, halves to even", {{"CD", "101", 0.125}, {"CD", "102", 2.675}}, "CD",
+         {"101 -0.12", "102 -2.68"}},
+        {"deposits come in positive", {{"CD", "101", -40}}, "CD", {"101 40.00"}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        open(c.journal);
+        run(platform::id_yes, c.answer);
+        EXPECT_EQ(bank(), c.bank) << c.name;
+        EXPECT_EQ(headless::rows(601), worksheet::state().bank.lines) << c.name;
+        common::close_all_files();
+    }
+}
+
+TEST_F(ImportTest, AsksFirstAndStopsOnNoZeroOrNothing) {
+    open({{"CD", "101", 10}});
+    run(platform::id_no, "CD");
+    EXPECT_TRUE(headless::input_boxes().empty());
+    run(platform::id_yes, "0");
+    run(platform::id_yes, "");
+    EXPECT_TRUE(worksheet::state().bank.lines.empty());
+    ASSERT_EQ(headless::message_boxes().size(), 3u);
+    const auto& question = headless::message_boxes()[0];
+    EXPECT_EQ(question.text, "Update reconciliation WITH CASH DISBURSEMENT from Journal transactions ?");
+    EXPECT_EQ(question.title, "Enter New Checks");
+    EXPECT_EQ(question.style, platform::mb_yesno);
+    ASSERT_EQ(headless::input_boxes().size(), 2u);
+    EXPECT_EQ(headless::input_boxes()[0].caption, "Update Code");
+    EXPECT_EQ(headless::input_boxes()[0].prompt, "Enter G/L JOURNAL to be searched for checks (0=ABORT) ");
+    EXPECT_EQ(headless::input_boxes()[0].initial, "");
+}
+
+TEST_F(ImportTest, ThePendingCheckLivesInTheBankEditBuffers) {
+    open({{"CD", "  101", 10, "5000", "A description longer than 22"}, {"CD", "102", 4}, {"CD", "102", -4}});
+    worksheet::edit_buffer(101) = "typed";
+    worksheet::edit_buffer(102) = "by hand";
+    worksheet::edit_buffer(103) = "1.00";
+    run(platform::id_yes, "CD");
+    EXPECT_EQ(worksheet::state().bank.lines, std::vector<std::string>{line("101", "A description longer t", "-10.00")});
+    // The last check totalled 0 and was not written: its key (leading blanks
+    // removed) and description (22 characters) stay.
+    EXPECT_EQ(worksheet::edit_buffer(101), "102  ");
+    EXPECT_EQ(worksheet::edit_buffer(102), "Paid 102              ");
+    EXPECT_EQ(worksheet::edit_buffer(103), "-10.00");
+}
+
+TEST_F(ImportTest, ReplacesABankEntryWithTheSameKey) {
+    write_side(dir, "BA", "1010", {{"101", "Typed earlier", "-99.00"}, {"~~~~~~", "", "500.00"}});
+    open({{"CD", "101", 12}});
+    run(platform::id_yes, "CD");
+    EXPECT_EQ(bank(), (std::vector<std::string>{"~~~~~~ 500.00", "101 -12.00"}));
+    EXPECT_EQ(headless::text(42), "488.00");
+}
+
+TEST_F(ImportTest, ScansOnlyAsFarAsTheTransactionCount) {
+    open({{"CD", "101", 10}, {"CD", "102", 20}, {"CD", "103", 30}}, 2);
+    run(platform::id_yes, "CD");
+    EXPECT_EQ(bank(), (std::vector<std::string>{"101 -10.00", "102 -20.00"}));
+
+    SetUp();
+    open({{"CD", "101", 10}}, 500);  // beyond the file: zero records match nothing
+    run(platform::id_yes, "CD");
+    EXPECT_EQ(bank(), std::vector<std::string>{"101 -10.00"});
+
+    SetUp();
+    open({{"CD", "101", 10}}, -3);
+    run(platform::id_yes, "CD");
+    EXPECT_TRUE(bank().empty());
+}
+
+TEST_F(ImportTest, TotalsALineCannotShowAreRefusedWithABeep) {
+    open({{"CD", "101", 2e7}, {"CD", "102", 5e6}, {"CD", "102", 6e6}, {"CD", "103", 1}, {"CD", "104", 1e300}});
+    run(platform::id_yes, "CD");
+    EXPECT_EQ(bank(), std::vector<std::string>{"103 -1.00"});
+    EXPECT_EQ(headless::beeps(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// Choosing a cash account and opening it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace worksheet {
+
+enum class OpenResult {
+    opened,          // the account's worksheet is loaded
+    nothing_loaded,  // no account number to work with: the window stays, nothing is written
+    no_account,      // the user left the picker after a refused account: the window must close
+};
+
+// Opens the ledger files, warns when the journal is due for a purge, checks
+// the chosen account number against the account index and loads its
+// worksheet. A refused number beeps, says "INVALID ACCOUNT" and lets the user
+// pick again or leave.
+OpenResult open_account(const std::string& data_directory);
+
+// Picks an account (select mode) and opens it. False when no account was
+// chosen: every file is closed and the no-worksheet flag set, and the caller
+// closes the window.
+bool choose_account();
+
+// Whether the account stem can stand in a file name in the data directory.
+bool stem_fits_file_name(std::string_view stem);
+
+}  // namespace worksheet
