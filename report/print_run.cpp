@@ -1,0 +1,69 @@
+#include "report/print_run.h"
+
+#include <cstdio>
+
+#include "common/record_file.h"
+#include "common/text.h"
+#include "platform/printing.h"
+#include "platform/ui.h"
+#include "report/report_writer.h"
+#include "report/side_reader.h"
+#include "report/spool_command.h"
+#include "report/text_sink.h"
+#include "worksheet/state.h"
+
+namespace report {
+
+namespace {
+
+// A pause between emptying the file and writing it, which the host's
+// printing libraries may count on.
+constexpr unsigned settle_ms = 300;
+
+// Writes the whole report; false when the file did not take all of it.
+bool write_report_file(const std::string& name, const std::string& date) {
+    common::RecordFile file = common::create_empty_record_file(name, 1);
+    if (!common::is_open(file)) return false;
+    platform::sleep_ms(settle_ms);
+
+    start_side_reading();
+    const SideSummary bank = side_summary(worksheet::bank_side);
+    const SideSummary book = side_summary(worksheet::book_side);
+    const ReportHeading heading{date, std::string(common::trim_right_blanks(worksheet::state().chosen_account)),
+                                bank.ending_balance, book.ending_balance};
+    TextSink sink = file_sink(file);
+    write_report(sink, heading, worksheet_entries);
+    const bool complete = flush_sink(sink);
+    common::close_record_file(file);
+    return complete;
+}
+
+}  // namespace
+
+std::string date_text(platform::LocalDate date) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.month, date.day, date.year);
+    return text;
+}
+
+void print_reconciliation(const std::string& data_directory) {
+    const std::string date =
+        platform::input_box("Print Bank Reconcilliation", "Report Date", date_text(platform::local_date()));
+    if (date.empty()) return;
+
+    // An old report left in the file, or half a new one, must not reach the printer.
+    if (!write_report_file(data_directory + std::string(report_file_suffix), date)) {
+        platform::default_beep();
+        return;
+    }
+
+    std::string choice = platform::pick_printer();
+    // The command goes on as zero-terminated text: a NUL in the choice would
+    // end it early, so the choice ends there instead.
+    const std::size_t nul = choice.find('\0');
+    if (nul != std::string::npos) choice.resize(nul);
+    if (choice.empty()) return;
+    platform::spool_text(spool_command(data_directory, choice));
+}
+
+}  // namespace report

@@ -1,0 +1,22 @@
+// What the text-printing library is told to print, built from the printer
+// the user picked. Plain text handed over as data: nothing here is ever
+// given to a shell.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace report {
+
+inline constexpr std::string_view report_file_suffix = "\\ledgpair.txt";
+
+// Field n (from 1) of the printer choice, split at every "*"; empty when the
+// choice has fewer fields.
+std::string_view choice_field(std::string_view choice, int n);
+
+// data directory + "\ledgpair.txt," + device + "," + field 3 + "," + option +
+// " /80": the device is field 2 without blanks at its ends and one trailing
+// ":", and the option is "/NP" exactly when field 4 is "N".
+std::string spool_command(std::string_view data_directory, std::string_view choice);
+
+}  // namespace report
