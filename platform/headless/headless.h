@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui.h"
+#include "platform/window.h"
 
 namespace headless {
 
@@ -23,6 +24,7 @@ int repaints(int list);  // how often the list was repainted after a suspension
 // left, a message box answers Cancel and an input box returns empty text.
 void queue_message_answer(int answer);
 void queue_input_answer(std::string answer);
+void clear_message_answers();  // forgets answers not used
 
 struct MessageBoxShown {
     std::string text;
@@ -37,6 +39,9 @@ struct InputBoxShown {
     std::string answer;
 };
 const std::vector<MessageBoxShown>& message_boxes();
+// Told of every message box as it is shown (the command-line tool prints them).
+using MessageBoxHook = void (*)(const MessageBoxShown& box);
+void on_message_box(MessageBoxHook hook);
 const std::vector<InputBoxShown>& input_boxes();
 int beeps();
 
@@ -49,6 +54,45 @@ struct DialogAction {
 };
 void queue_dialog_actions(std::vector<DialogAction> actions);  // one dialog's actions
 const std::vector<platform::ListDialog>& list_dialogs();       // every dialog shown
+
+// The main window, headless. A test attaches the window logic's handlers and
+// then acts as the user would; run_main_window does the same from a queued
+// script. Every action reports to the handlers the notifications the real
+// window system sends: a focus change tells the box losing the focus and the
+// one gaining it, each typed character and each text the program sets tells
+// its box, selecting a row tells its list.
+void attach_main_window(const platform::MainWindow& window, const platform::MainWindowHandlers& handlers);
+void detach_main_window();
+bool main_window_open();
+const platform::MainWindow& main_window();
+
+void set_screen(int width, int colour_depth);
+int focused_control();        // 0 for none
+bool moved_to_top_left();
+bool timer_running(int timer);
+const std::vector<std::string>& processes_run();
+
+void focus(int control);                          // a click into a text box, say
+void type(int text_box, const std::string& text); // focuses the box, then one character at a time, within its limit
+void press_enter();                               // the dialog's default command
+void press_tab();                                 // to the next text box in creation order
+void click_row(int list, int row);                // selects the row (0: none)
+void double_click_row(int list, int row);
+void right_click(int control);                    // the mouse over that control
+void choose_menu(int command);
+void fire_timer(int timer);
+void close_window();                              // the close box
+
+struct WindowAction {
+    enum Kind { type, enter, tab, click_row, double_click_row, right_click, menu, close } kind;
+    int control = 0;  // the box, list, control or menu command
+    std::string text = "";
+    int row = 0;
+};
+// The user's actions for the next run_main_window: after the init event and
+// the timers it started, they run in order; a window still open afterwards
+// is closed with the close box.
+void queue_window_actions(std::vector<WindowAction> actions);
 
 // Setting a control's text from the program notifies the window's event
 // logic as typing would; it registers itself here.

@@ -26,16 +26,22 @@ struct Screen {
     std::deque<std::vector<DialogAction>> dialog_actions;
     std::vector<platform::ListDialog> list_dialogs;
     TextChanged text_changed = nullptr;
+    MessageBoxHook message_box_shown = nullptr;
 };
 
 Screen screen;
 
 }  // namespace
 
+void reset_window();  // platform/headless/window.cpp
+
 void reset() {
     const TextChanged handler = screen.text_changed;
+    const MessageBoxHook shown = screen.message_box_shown;
     screen = Screen{};
     screen.text_changed = handler;
+    screen.message_box_shown = shown;
+    reset_window();
 }
 
 const std::vector<std::string>& rows(int list) { return screen.lists[list].rows; }
@@ -52,12 +58,14 @@ int repaints(int list) { return screen.lists[list].repaints; }
 
 void queue_message_answer(int answer) { screen.message_answers.push_back(answer); }
 void queue_input_answer(std::string answer) { screen.input_answers.push_back(std::move(answer)); }
+void clear_message_answers() { screen.message_answers.clear(); }
 
 const std::vector<MessageBoxShown>& message_boxes() { return screen.message_boxes; }
 const std::vector<InputBoxShown>& input_boxes() { return screen.input_boxes; }
 int beeps() { return screen.beeps; }
 
 void on_text_changed(TextChanged handler) { screen.text_changed = handler; }
+void on_message_box(MessageBoxHook hook) { screen.message_box_shown = hook; }
 
 void queue_dialog_actions(std::vector<DialogAction> actions) { screen.dialog_actions.push_back(std::move(actions)); }
 const std::vector<platform::ListDialog>& list_dialogs() { return screen.list_dialogs; }
@@ -118,6 +126,7 @@ int message_box(std::string_view text, std::string_view title, unsigned style) {
         screen.message_answers.pop_front();
     }
     screen.message_boxes.push_back({std::string(text), std::string(title), style, answer});
+    if (screen.message_box_shown) screen.message_box_shown(screen.message_boxes.back());
     return answer;
 }
 

@@ -1,0 +1,30 @@
+#include "entry/reconcile.h"
+
+#include "common/record_file.h"
+#include "platform/window.h"
+#include "window/events.h"
+#include "window/layout.h"
+#include "worksheet/rewrite.h"
+#include "worksheet/state.h"
+
+namespace entry {
+
+int reconcile(const std::string& data_directory) {
+    const int colour_depth = platform::colour_depth();
+    // The side lines live as long as the module: a later call finds them as
+    // this one leaves them, and loading an account empties them first.
+    auto& ws = worksheet::state();
+    ws.data_directory = data_directory;  // untrimmed: file names are formed from it as given
+    const int screen_width = platform::screen_width();
+
+    platform::run_main_window(window::main_window_layout(data_directory, colour_depth, screen_width),
+                              window::main_window_handlers());
+
+    common::close_all_files();
+    worksheet::rewrite_worksheet();
+    ws.no_worksheet = false;
+    common::close_all_files();
+    return 0;
+}
+
+}  // namespace entry

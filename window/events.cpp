@@ -1,0 +1,211 @@
+#include "window/events.h"
+
+#include <string>
+
+#include "common/number_format.h"
+#include "common/record_file.h"
+#include "common/text.h"
+#include "ledger/import.h"
+#include "ledger/lookup.h"
+#include "platform/ui.h"
+#include "report/print_run.h"
+#include "window/help.h"
+#include "worksheet/balances.h"
+#include "worksheet/entries.h"
+#include "worksheet/open_account.h"
+#include "worksheet/rewrite.h"
+#include "worksheet/state.h"
+
+namespace window {
+
+namespace {
+
+constexpr int account_timer = 1;
+constexpr int enter_command = 1;
+constexpr int bank_list = worksheet::bank_side, book_list = worksheet::book_side;
+constexpr int bank_key = 101, bank_description = 102, bank_amount = 103;
+constexpr int book_key = 104, book_description = 105, book_amount = 106;
+
+enum Command {
+    exit_command = 429,
+    quick_help_command = 454,
+    help_contents_command = 455,
+    about_command = 456,
+    print_command = 476,
+    change_account_command = 478,
+    import_command = 479,
+    bank_ending_command = 481,
+    book_ending_command = 482,
+};
+
+std::string part(const std::string& line, std::size_t first, std::size_t width) {
+    return first - 1 < line.size() ? line.substr(first - 1, width) : std::string();
+}
+
+void account_choice() {
+    if (!worksheet::choose_account()) platform::destroy_main_window();
+}
+
+void double_click_delete(int list) {
+    auto& ws = worksheet::state();
+    const int key_box = list == bank_list ? bank_key : book_key;
+    const std::string line = platform::list_selected_row(list);
+    const std::string key = part(line, 1, 6);
+    const std::string description(common::trim_blanks(part(line, 8, 22)));
+
+    // A second double-click on the same key right after a question only
+    // forgets it; the third asks again.
+    if (key == ws.remembered_delete_key) {
+        ws.remembered_delete_key.clear();
+        platform::focus_control(key_box);
+        return;
+    }
+    ws.remembered_delete_key = key;
+    const int answer = key == worksheet::ending_key
+                           ? platform::message_box("Are you sure you want to delete this ?", "Warning",
+                                                   platform::mb_yesno | platform::mb_iconhand)
+                           : platform::message_box("Delete record " + key + " " + description + " ?", "Delete ?",
+                                                   platform::mb_yesno | platform::mb_topmost);
+    if (answer == platform::id_yes) {
+        std::string k = key;
+        worksheet::delete_entry(list, k);
+    }
+    platform::focus_control(key_box);
+}
+
+// Writes one side's entry from its three boxes, when key and amount are there.
+void write_entry(int side, int first_box) {
+    std::string& key = worksheet::edit_buffer(first_box);
+    std::string& description = worksheet::edit_buffer(first_box + 1);
+    std::string& amount = worksheet::edit_buffer(first_box + 2);
+    if (key.empty() || amount.empty()) return;
+    // A refused amount keeps the boxes as they are, for the user to correct.
+    if (!worksheet::add_or_replace_entry(side, key, description, amount)) return;
+    key.clear();
+    description.clear();
+    amount.clear();
+    for (int box = first_box; box < first_box + 3; ++box) platform::set_control_text(box, "");
+    worksheet::refresh_balances();
+}
+
+void enter() {
+    auto& ws = worksheet::state();
+    ws.current_text_box += 1;
+    if (ws.current_text_box == book_key) {
+        write_entry(bank_list, bank_key);
+        ws.current_text_box = bank_key;
+    } else if (ws.current_text_box == book_amount + 1) {
+        write_entry(book_list, book_key);
+        ws.current_text_box = book_key;
+    }
+    platform::focus_control(ws.current_text_box);
+}
+
+void empty_list(int list) {
+    platform::list_suspend_redraw(list);
+    for (int row = platform::list_row_count(list); row >= 1; --row) platform::list_delete_row(list, row);
+    platform::list_resume_redraw(list);
+}
+
+void change_bank_account() {
+    auto& ws = worksheet::state();
+    common::close_all_files();
+    worksheet::rewrite_worksheet();
+    empty_list(bank_list);
+    empty_list(book_list);
+    ws.bank.lines.clear();
+    ws.book.lines.clear();
+    account_choice();
+}
+
+// Pre-fills a side's boxes for its ending-balance entry.
+void fill_ending(int first_box) {
+    worksheet::edit_buffer(first_box) = std::string(worksheet::ending_key);
+    worksheet::edit_buffer(first_box + 1) = std::string(worksheet::ending_description);
+    // Copies: setting a box's text reports back into its buffer.
+    platform::set_control_text(first_box, std::string(worksheet::edit_buffer(first_box)));
+    platform::set_control_text(first_box + 1, std::string(worksheet::edit_buffer(first_box + 1)));
+}
+
+void bank_ending_balance() {
+    fill_ending(bank_key);
+    worksheet::edit_buffer(bank_amount).clear();
+    platform::set_control_text(bank_amount, "");
+    platform::focus_control(bank_amount);
+    worksheet::refresh_balances();
+}
+
+void book_ending_balance() {
+    fill_ending(book_key);
+    platform::set_control_text(book_amount, "");
+    const common::Cents balance = ledger::compute_book_balance();
+    worksheet::edit_buffer(book_amount) = common::format_cents(balance, common::amount_mask);
+    worksheet::refresh_balances();
+    platform::set_control_text(book_amount, std::string(worksheet::edit_buffer(book_amount)));
+    platform::focus_control(book_amount);
+}
+
+}  // namespace
+
+void on_init() {
+    platform::start_timer(account_timer, 300);
+    if (platform::screen_width() <= 800) platform::move_main_window_to_top_left();
+}
+
+void on_timer(int timer) {
+    if (timer != account_timer) return;
+    platform::stop_timer(account_timer);
+    account_choice();
+}
+
+void on_command(int notification, int control) {
+    if (notification == platform::notify_list_double_click && (control == bank_list || control == book_list)) {
+        double_click_delete(control);
+    }
+    auto& ws = worksheet::state();
+    if (control >= worksheet::first_text_box && control <= worksheet::last_text_box) {
+        ws.current_text_box = control;
+        worksheet::edit_buffer(control) = platform::control_text(control);
+        return;
+    }
+    switch (control) {
+    case enter_command: enter(); break;
+    case exit_command: platform::destroy_main_window(); break;
+    case quick_help_command: show_quick_help(); break;
+    case help_contents_command: show_help_contents(); break;
+    case about_command: show_about(); break;
+    case print_command: report::print_reconciliation(ws.data_directory); break;
+    case change_account_command: change_bank_account(); break;
+    case import_command:
+        ledger::import_checks();
+        worksheet::refresh_balances();
+        break;
+    case bank_ending_command: bank_ending_balance(); break;
+    case book_ending_command: book_ending_balance(); break;
+    default: break;
+    }
+}
+
+bool is_transparent_caption(int control) { return (control >= 25 && control <= 30) || (control >= 35 && control <= 40); }
+
+void on_right_button_down() {
+    const int control = platform::control_under_cursor();
+    if (control != bank_list && control != book_list) return;
+    const std::string line = platform::list_selected_row(control);
+    if (line.empty()) return;
+    const std::string key = part(line, 1, 6);
+    const std::string description = part(line, 8, 22);
+    const std::string amount(common::trim_left_blanks(part(line, 31, std::string::npos)));
+    const int first_box = control == bank_list ? bank_key : book_key;
+    platform::set_control_text(first_box, key);
+    platform::set_control_text(first_box + 1, description);
+    platform::set_control_text(first_box + 2, amount);
+}
+
+void on_destroy() { common::close_all_files(); }
+
+platform::MainWindowHandlers main_window_handlers() {
+    return {on_init, on_timer, on_command, is_transparent_caption, on_right_button_down, on_destroy};
+}
+
+}  // namespace window

@@ -1,0 +1,20 @@
+// The main window's event logic: what each event and command does. Free of
+// any window-system type, so it runs and is tested in the headless window
+// system as well as in the real one.
+#pragma once
+
+#include "platform/window.h"
+
+namespace window {
+
+void on_init();
+void on_timer(int timer);
+void on_command(int notification, int control);
+bool is_transparent_caption(int control);
+void on_right_button_down();
+void on_destroy();
+
+// The handlers above, for platform::run_main_window.
+platform::MainWindowHandlers main_window_handlers();
+
+}  // namespace window
