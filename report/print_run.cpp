@@ -20,8 +20,10 @@ namespace {
 // printing libraries may count on.
 constexpr unsigned settle_ms = 300;
 
-// Writes the whole report; false when the file did not take all of it.
-bool write_report_file(const std::string& name, const std::string& date) {
+}  // namespace
+
+bool write_reconciliation_file(const std::string& data_directory, const std::string& date) {
+    const std::string name = data_directory + std::string(report_file_suffix);
     common::RecordFile file = common::create_empty_record_file(name, 1);
     if (!common::is_open(file)) return false;
     platform::sleep_ms(settle_ms);
@@ -38,8 +40,6 @@ bool write_report_file(const std::string& name, const std::string& date) {
     return complete;
 }
 
-}  // namespace
-
 std::string date_text(platform::LocalDate date) {
     char text[48];
     std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.month, date.day, date.year);
@@ -52,7 +52,7 @@ void print_reconciliation(const std::string& data_directory) {
     if (date.empty()) return;
 
     // An old report left in the file, or half a new one, must not reach the printer.
-    if (!write_report_file(data_directory + std::string(report_file_suffix), date)) {
+    if (!write_reconciliation_file(data_directory, date)) {
         platform::default_beep();
         return;
     }

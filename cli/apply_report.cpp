@@ -1,0 +1,59 @@
+#include <cstdio>
+#include <istream>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/operations.h"
+#include "common/record_file.h"
+#include "platform/headless/headless.h"
+#include "report/print_run.h"
+#include "worksheet/state.h"
+
+namespace cli {
+
+int apply(const Args& args, std::istream& operations) {
+    if (args.size() != 2) return usage();
+    // Every line is checked before anything is opened or changed.
+    const Parsed parsed = parse_operations(operations);
+    if (parsed.error) {
+        std::fprintf(stderr, "line %d: %s\n", parsed.error->line, parsed.error->reason.c_str());
+        return 2;
+    }
+    if (!open_account_as_window(args[0], args[1])) return 2;
+    apply_operations(parsed.operations);
+    close_window_and_rewrite();
+    return 0;
+}
+
+int report(const Args& args) {
+    std::string date;
+    bool date_given = false;
+    bool print = false;
+    Args positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--date" && i + 1 < args.size()) {
+            date = args[++i];
+            date_given = true;
+        } else if (args[i] == "--print") {
+            print = true;
+        } else {
+            positional.push_back(args[i]);
+        }
+    }
+    if (positional.size() != 2 || !date_given || date.empty()) return usage();
+    if (!open_account_as_window(positional[0], positional[1])) return 2;
+    bool written = true;
+    if (print) {
+        // The print command with the date typed at its prompt.
+        headless::queue_input_answer(date);
+        report::print_reconciliation(worksheet::state().data_directory);
+    } else {
+        written = report::write_reconciliation_file(worksheet::state().data_directory, date);
+        if (!written) std::fprintf(stderr, "ledgpair: cannot write %s/ledgpair.txt\n", positional[0].c_str());
+    }
+    headless::close_window();
+    common::close_all_files();
+    return written ? 0 : 1;
+}
+
+}  // namespace cli

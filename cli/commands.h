@@ -1,0 +1,32 @@
+// The ledgpair commands. Each returns the exit status: 0 success, 2 bad
+// usage or a refused account, 1 any other failure.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+using Args = std::vector<std::string>;
+
+int accounts(const Args& args);
+int show(const Args& args);
+int apply(const Args& args, std::istream& operations);
+int report(const Args& args);
+int view(const Args& args);
+int demo(const Args& args);
+
+// Prints the usage text to stderr and returns 2.
+int usage();
+
+// Opens the account as the main window does once it is chosen, with the
+// window's logic attached to the headless window system. False, with the
+// reason on stderr, when the account is refused.
+bool open_account_as_window(const std::string& data_directory, const std::string& account);
+
+// What the main window does when it closes: writes the worksheet back and
+// closes every file.
+void close_window_and_rewrite();
+
+}  // namespace cli
