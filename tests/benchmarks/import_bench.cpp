@@ -38,13 +38,8 @@ void BM_ImportTenThousandChecks(benchmark::State& state) {
     std::size_t after = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        common::close_all_files();
-        worksheet::reset_state();
-        ledger::reset_ledger_state();
-        headless::reset();
-        worksheet::state().data_directory = dir.path();
-        worksheet::state().chosen_account = "1010";
-        worksheet::open_account(dir.path());
+        reset_module();
+        open_account_in(dir.path(), "1010");
         headless::queue_message_answer(platform::id_yes);
         headless::queue_input_answer("CD");
         state.ResumeTiming();

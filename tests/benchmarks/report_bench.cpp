@@ -18,15 +18,6 @@ using namespace testing_support;
 
 constexpr int full_side = worksheet::max_entries;
 
-std::vector<Rec> side_of_size(int n, const char* prefix) {
-    std::vector<Rec> records;
-    records.push_back({"~~~~~~", "", "100000.00"});
-    for (int i = 1; i < n; ++i) {
-        records.push_back({prefix + std::to_string(100000 + i * 3), "Check to a supplier", "-" + std::to_string(i % 997) + ".25"});
-    }
-    return records;
-}
-
 // The whole print command: date, both sides read from their files, the
 // report file written, the printer picked and the file spooled.
 void BM_PrintTwoFullSides(benchmark::State& state) {

@@ -17,15 +17,6 @@ namespace {
 
 using namespace testing_support;
 
-std::vector<Rec> side_of_size(int n, const char* prefix) {
-    std::vector<Rec> records;
-    records.push_back({"~~~~~~", "", "100000.00"});
-    for (int i = 1; i < n; ++i) {
-        records.push_back({prefix + std::to_string(100000 + i * 3), "Check to a supplier", "-" + std::to_string(i % 997) + ".25"});
-    }
-    return records;
-}
-
 void reload() {
     common::close_all_files();
     auto& ws = worksheet::state();

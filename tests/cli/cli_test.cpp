@@ -151,14 +151,9 @@ TEST_F(CliTest, MalformedOperationsChangeNothing) {
 // The same steps done through the window's logic, in this process.
 void through_the_window(const std::string& folder) {
     using headless::focus;
-    common::close_all_files();
-    worksheet::reset_state();
-    ledger::reset_ledger_state();
-    headless::reset();
+    reset_module();
     headless::attach_main_window(window::main_window_layout(folder, 32, 1024), window::main_window_handlers());
-    worksheet::state().data_directory = folder;
-    worksheet::state().chosen_account = "1010";
-    ASSERT_EQ(worksheet::open_account(folder), worksheet::OpenResult::opened);
+    ASSERT_EQ(open_account_in(folder, "1010"), worksheet::OpenResult::opened);
     auto entry = [](int first, const char* key, const char* description, const char* amount) {
         headless::type(first, key);
         headless::type(first + 1, description);
@@ -215,13 +210,9 @@ TEST_F(CliTest, ReportWritesTheFileThePrintCommandWrites) {
     const Bytes written = dir.read("ledgpair.txt");
 
     // The print command in this process, with the same date typed.
-    common::close_all_files();
-    worksheet::reset_state();
-    headless::reset();
+    reset_module();
     headless::reset_printing();
-    worksheet::state().data_directory = dir.path();
-    worksheet::state().chosen_account = "1010";
-    ASSERT_EQ(worksheet::open_account(dir.path()), worksheet::OpenResult::opened);
+    ASSERT_EQ(open_account_in(dir.path(), "1010"), worksheet::OpenResult::opened);
     headless::queue_input_answer("Q4 2026");
     report::print_reconciliation(dir.path());
     common::close_all_files();

@@ -34,10 +34,7 @@ struct ImportCase {
 class ImportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        common::close_all_files();
-        worksheet::reset_state();
-        ledger::reset_ledger_state();
-        headless::reset();
+        reset_module();
     }
     void TearDown() override { common::close_all_files(); }
 
@@ -48,9 +45,7 @@ protected:
                                  line.account, line.amount});
         }
         ASSERT_TRUE(host::write_ledger(dir.path(), l));
-        worksheet::state().data_directory = dir.path();
-        worksheet::state().chosen_account = "1010";
-        ASSERT_EQ(worksheet::open_account(dir.path()), worksheet::OpenResult::opened);
+        ASSERT_EQ(open_account_in(dir.path(), "1010"), worksheet::OpenResult::opened);
     }
 
     static void run(int answer, const std::string& journal) {

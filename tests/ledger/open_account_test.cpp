@@ -33,10 +33,7 @@ constexpr int row_1010 = 1, row_1010_dot = 2, row_slash = 3, row_colon = 4, row_
 class OpenAccountTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        common::close_all_files();
-        worksheet::reset_state();
-        ledger::reset_ledger_state();
-        headless::reset();
+        reset_module();
         ASSERT_TRUE(host::write_ledger(dir.path(), company));
         worksheet::state().data_directory = dir.path();
     }

@@ -8,19 +8,17 @@
 #include "ledger/ledger_files.h"
 #include "ledger/picker.h"
 #include "platform/headless/headless.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/worksheet_files.h"
 
 namespace {
 
 using headless::DialogAction;
-using testing_support::TempDir;
+using namespace testing_support;
 
 class PickerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        common::close_all_files();
-        ledger::reset_ledger_state();
-        headless::reset();
+        reset_module();
     }
     void TearDown() override { common::close_all_files(); }
 

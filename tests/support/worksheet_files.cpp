@@ -1,6 +1,7 @@
 #include "tests/support/worksheet_files.h"
 
 #include "common/record_file.h"
+#include "ledger/ledger_files.h"
 #include "platform/headless/headless.h"
 #include "worksheet/lines.h"
 #include "worksheet/load.h"
@@ -55,14 +56,37 @@ void write_side(const TempDir& dir, const std::string& prefix, const std::string
     write_side(dir, prefix, stem, records, straight_index(records));
 }
 
+void reset_module() {
+    common::close_all_files();
+    worksheet::reset_state();
+    ledger::reset_ledger_state();
+    headless::reset();
+}
+
+worksheet::OpenResult open_account_in(const std::string& folder, const std::string& account) {
+    worksheet::state().data_directory = folder;
+    worksheet::state().chosen_account = account;
+    return worksheet::open_account(folder);
+}
+
 void open_worksheet(const TempDir& dir, const std::string& account, bool keep_open_files) {
     if (!keep_open_files) common::close_all_files();
     worksheet::reset_state();
+    ledger::reset_ledger_state();
     headless::reset();
     auto& ws = worksheet::state();
     ws.data_directory = dir.path();
     ws.chosen_account = account;
     worksheet::load_worksheet(ws.data_directory, ws.chosen_account);
+}
+
+std::vector<Rec> side_of_size(int n, const char* prefix) {
+    std::vector<Rec> records;
+    records.push_back({"~~~~~~", "", "100000.00"});
+    for (int i = 1; i < n; ++i) {
+        records.push_back({prefix + std::to_string(100000 + i * 3), "Check to a supplier", "-" + std::to_string(i % 997) + ".25"});
+    }
+    return records;
 }
 
 std::string line(const std::string& key, const std::string& description, const std::string& amount) {

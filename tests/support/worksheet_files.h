@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "worksheet/open_account.h"
 
 namespace testing_support {
 
@@ -30,10 +31,21 @@ void write_side(const TempDir& dir, const std::string& prefix, const std::string
                 const std::vector<Idx>& index);
 void write_side(const TempDir& dir, const std::string& prefix, const std::string& stem, const std::vector<Rec>& records);
 
+// Forgets all module state: open files, the worksheet, the ledger's values
+// and the headless window system's rows, texts and scripts.
+void reset_module();
+
+// Sets the chosen account and opens it as the main window does.
+worksheet::OpenResult open_account_in(const std::string& folder, const std::string& account);
+
 // Forgets all module state, then opens the account's worksheet in `dir` as
 // the main window does once the account is chosen. Files the test itself
 // holds open stay open with `keep_open_files`.
 void open_worksheet(const TempDir& dir, const std::string& account, bool keep_open_files = false);
+
+// A side of `n` entries for the benchmarks: an ending balance, then checks
+// whose keys begin with `prefix`.
+std::vector<Rec> side_of_size(int n, const char* prefix);
 
 // The list line the worksheet makes for these texts.
 std::string line(const std::string& key, const std::string& description, const std::string& amount);

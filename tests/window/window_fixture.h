@@ -31,10 +31,7 @@ inline constexpr int row_1010 = 1, row_1020 = 2;
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        common::close_all_files();
-        worksheet::reset_state();
-        ledger::reset_ledger_state();
-        headless::reset();
+        reset_module();
         headless::reset_system();
         headless::reset_printing();
         ASSERT_TRUE(host::write_ledger(dir.path(), small_company));
