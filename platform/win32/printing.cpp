@@ -53,12 +53,14 @@ std::string pick_printer() {
 }
 
 void spool_text(const std::string& command) {
-    HMODULE library = LoadLibraryA("TXTSPOOL.DLL");
+    // Loaded once and kept: a printing library may still be at work on a
+    // thread of its own when SpoolText returns, and unloading it under that
+    // thread would bring the host down.
+    static const HMODULE library = LoadLibraryA("TXTSPOOL.DLL");
     if (library == nullptr) return;
     if (const auto spool = function_in<SpoolTextFunction>(library, "SpoolText")) {
         spool(0, command.c_str());
     }
-    FreeLibrary(library);
 }
 
 }  // namespace platform
