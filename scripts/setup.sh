@@ -11,15 +11,22 @@ jobs=$(nproc 2>/dev/null || echo 2)
 with_sanitizers=0
 [ "${1:-}" = "--all" ] && with_sanitizers=1
 
-packages=(g++ cmake make libgtest-dev libbenchmark-dev g++-mingw-w64-i686-posix mingw-w64-i686-dev)
+# The Wine tests need 32-bit Wine (the i386 architecture), an X server
+# without a screen (Xvfb) and, for the README picture, ImageMagick.
+packages=(g++ cmake make libgtest-dev libbenchmark-dev g++-mingw-w64-i686-posix mingw-w64-i686-dev
+          wine wine32:i386 xvfb xauth imagemagick)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  echo "setup: adding the i386 architecture for 32-bit Wine"
+  $sudo dpkg --add-architecture i386
+fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native suite as built, then again
-# built with AddressSanitizer and UndefinedBehaviorSanitizer (errors fatal).
+# built with AddressSanitizer and UndefinedBehaviorSanitizer (errors fatal),
+# then the Windows module itself under Wine on Xvfb screens of its own.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,4 +14,6 @@ ctest --test-dir "$root/build/native" -j "$jobs" --output-on-failure || status=1
 echo "== native, sanitized"
 ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir "$root/build/asan" -j "$jobs" --output-on-failure || status=1
+echo "== Windows module under Wine"
+bash "$root/tests/wine/run_wine_tests.sh" "$root/build/win32" || status=1
 exit $status

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Runs the module's scenarios under Wine, each group on an Xvfb screen of its
+# own, and prints the sum as "N passed, M failed". Exits non-zero when any
+# failed or the run could not start.
+#
+#   tests/wine/run_wine_tests.sh [BUILD_DIR]     (default: build/win32)
+set -uo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$root/build/win32}
+run_dir=$build/run
+source "$root/tests/wine/wine_screen.sh" "$build"
+trap stop_screen EXIT
+
+give_up() {
+  echo "wine tests: $1"
+  echo "0 passed, 1 failed"
+  exit 1
+}
+require_wine || give_up "cannot run"
+[ -x "$run_dir/wine_tests.exe" ] || give_up "$run_dir/wine_tests.exe is not built"
+prepare_prefix || give_up "no Wine prefix"
+
+passed=0
+failed=0
+if bash "$root/tests/wine/check_module_file.sh" "$run_dir/ledgpair3.dll"; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+fi
+
+# The unit tests of amounts, masks, lines and layout, cross-built: the 32-bit
+# module must round and format exactly as the native build.
+if [ -x "$build/tests/cross/core_tests_win32.exe" ]; then
+  echo "-- cross-built unit tests"
+  if (cd "$build/tests/cross" && timeout 120 wine core_tests_win32.exe) 2>&1 | tr -d '\r' | tail -n 3 | tee /dev/stderr | grep -q '^\[  PASSED  \]'; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+  fi
+else
+  echo "wine tests: $build/tests/cross/core_tests_win32.exe is not built"
+  failed=$((failed + 1))
+fi
+
+group() {  # screen, then the driver's arguments
+  local screen=$1; shift
+  echo "-- screen $screen"
+  if ! start_screen "$screen"; then
+    echo "wine tests: no Xvfb screen $screen"
+    failed=$((failed + 1))
+    return
+  fi
+  local out summary rest
+  out=$(mktemp)
+  (cd "$run_dir" && timeout 300 wine wine_tests.exe "$@") 2>&1 | tr -d '\r' | tee "$out"
+  summary=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$out" | tail -1)
+  if [ -z "$summary" ]; then
+    echo "wine tests: the driver ended without a summary on screen $screen"
+    failed=$((failed + 1))
+  else
+    passed=$((passed + ${summary%% passed*}))
+    rest=${summary#*passed, }
+    failed=$((failed + ${rest%% failed}))
+  fi
+  rm -f "$out"
+  stop_screen
+}
+
+group 1024x768x24 --expect-width 1024
+group 800x600x24 --expect-width 800 placement
+group 801x600x24 --expect-width 801 placement
+group 640x480x24 --expect-width 640 placement layout
+# Wine runs on an 8-bit screen here: the window then has its 43 controls.
+group 1024x768x8 --expect-depth 8 low_colour
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,122 @@
+#include "tests/wine/session.h"
+
+#include <cstdio>
+
+#include "tests/wine/checks.h"
+#include "tests/wine/fixtures.h"
+#include "tests/wine/gui.h"
+
+namespace session {
+
+using wine_tests::Stuck;
+using wine_tests::wait_for;
+
+namespace {
+
+using Reconcile = std::int32_t(__stdcall*)(const char* const* data_directory, std::int32_t reserved);
+Reconcile reconcile = nullptr;
+DWORD last_host_thread = 0;
+
+DWORD WINAPI host_thread(void* context) {
+    auto* call = static_cast<Call*>(context);
+    call->result = reconcile(&call->variable, 0);
+    return 0;
+}
+
+}  // namespace
+
+DWORD last_thread() { return last_host_thread; }
+
+bool load_module() {
+    if (reconcile != nullptr) return true;
+    HMODULE module = LoadLibraryA((fixtures::run_folder() + "ledgpair3.dll").c_str());
+    if (module == nullptr) {
+        std::printf("    cannot load ledgpair3.dll from %s (error %lu)\n", fixtures::run_folder().c_str(), GetLastError());
+        return false;
+    }
+    reconcile = reinterpret_cast<Reconcile>(reinterpret_cast<void (*)()>(GetProcAddress(module, "RECONCILE")));
+    if (reconcile == nullptr) std::printf("    ledgpair3.dll exports no RECONCILE\n");
+    return reconcile != nullptr;
+}
+
+void start(Call& call, const std::string& directory) {
+    call.directory = directory;
+    call.variable = call.directory.c_str();
+    call.result = -1;
+    call.thread = CreateThread(nullptr, 0, host_thread, &call, 0, &call.thread_id);
+    if (call.thread == nullptr) throw Stuck{"no thread for the call"};
+    last_host_thread = call.thread_id;
+}
+
+std::int32_t wait_return(Call& call, unsigned ms) {
+    if (WaitForSingleObject(call.thread, ms) != WAIT_OBJECT_0) throw Stuck{"RECONCILE returning"};
+    CloseHandle(call.thread);
+    call.thread = nullptr;
+    return call.result;
+}
+
+HWND wait_picker(const Call& call) { return gui::wait_window({"#32770", picker_select, false, call.thread_id}, "the account picker"); }
+
+HWND main_window(const Call& call) {
+    return gui::wait_window({"#32770", "Bank Reconcilliation (", true, call.thread_id}, "the main window");
+}
+
+HWND pick_account(const Call& call, int row, std::size_t bank_rows, std::size_t book_rows) {
+    HWND picker = wait_picker(call);
+    HWND list = GetDlgItem(picker, 609);
+    gui::click(gui::row_rect(list, row));
+    wait_for([&] { return SendMessageA(list, LB_GETCURSEL, 0, 0) == row - 1 || !IsWindow(picker); }, "the picker row selected");
+    if (!IsWindow(picker)) {
+        throw Stuck{std::string("the picker, which closed on its own; the call ") +
+                    (WaitForSingleObject(call.thread, 0) == WAIT_OBJECT_0 ? "returned " + std::to_string(call.result) : "runs on")};
+    }
+    gui::click_button(picker, 602, "the picker's OK");
+    gui::wait_gone(picker, "the picker closing");
+    HWND main = main_window(call);
+    wait_for([&] { return rows(main, 601).size() == bank_rows && rows(main, 602).size() == book_rows; },
+             "the account's lines shown (" + std::to_string(bank_rows) + " and " + std::to_string(book_rows) + " rows)");
+    return main;
+}
+
+HWND control(HWND main, int id) { return GetDlgItem(main, id); }
+std::vector<std::string> rows(HWND main, int list) { return gui::rows_of(control(main, list)); }
+std::string text(HWND main, int id) { return gui::text_of(control(main, id)); }
+
+// Keys go to the foreground window: a click may have to bring it there first.
+void wait_foreground(HWND window, const std::string& what) {
+    wait_for([&] { return GetForegroundWindow() == window; }, what + " (the window in the foreground)");
+}
+
+void type_into(const Call& call, HWND main, int box, const std::string& typed, const std::string& shows) {
+    gui::click_window(control(main, box));
+    gui::wait_focus(call.thread_id, box, "clicking into box " + std::to_string(box));
+    wait_foreground(main, "clicking into box " + std::to_string(box));
+    gui::type(typed);
+    wait_for([&] { return text(main, box) == shows; },
+             "box " + std::to_string(box) + " showing " + wine_tests::shown(shows) + " (shows " + wine_tests::shown(text(main, box)) + ")");
+}
+
+void press_enter_expecting_focus(const Call& call, int box, const std::string& what) {
+    gui::press(VK_RETURN);
+    gui::wait_focus(call.thread_id, box, what);
+}
+
+void wait_rows(HWND main, int list, const std::vector<std::string>& expected, const std::string& what) {
+    try {
+        wait_for([&] { return rows(main, list) == expected; }, what, 3000);
+    } catch (const Stuck&) {
+        // Shown row by row, then the scenario goes on from what is there.
+        wine_tests::expect_rows(rows(main, list), expected, what);
+    }
+}
+
+void exit_by_menu(Call& call, HWND main, unsigned return_ms) {
+    wait_foreground(main, "leaving by the File menu");
+    gui::press_with(VK_MENU, 'F');
+    wait_for([&] { return gui::find_window({"#32768", "", false, call.thread_id}) != nullptr; }, "the File menu opening");
+    gui::press('X');
+    gui::wait_gone(main, "the main window closing on Exit");
+    wine_tests::expect_number(wait_return(call, return_ms), 0, "RECONCILE's result");
+}
+
+}  // namespace session
