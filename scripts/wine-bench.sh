@@ -6,7 +6,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/win32}
+build=$(cd "${1:-$root/build/win32}" && pwd)
 source "$root/tests/wine/wine_screen.sh" "$build"
 trap stop_screen EXIT
 require_wine

@@ -7,7 +7,7 @@
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$root/build/win32}
+build=$(cd "${1:-$root/build/win32}" && pwd)
 run_dir=$build/run
 source "$root/tests/wine/wine_screen.sh" "$build"
 trap stop_screen EXIT
@@ -33,11 +33,16 @@ fi
 # module must round and format exactly as the native build.
 if [ -x "$build/tests/cross/core_tests_win32.exe" ]; then
   echo "-- cross-built unit tests"
-  if (cd "$build/tests/cross" && timeout 120 wine core_tests_win32.exe) 2>&1 | tr -d '\r' | tail -n 3 | tee /dev/stderr | grep -q '^\[  PASSED  \]'; then
+  out=$(mktemp)
+  (cd "$build/tests/cross" && timeout 120 wine core_tests_win32.exe) 2>&1 | tr -d '\r' >"$out"
+  if grep -q '^\[  PASSED  \]' "$out" && ! grep -q '^\[  FAILED  \]' "$out"; then
+    tail -n 1 "$out"
     passed=$((passed + 1))
   else
+    cat "$out"
     failed=$((failed + 1))
   fi
+  rm -f "$out"
 else
   echo "wine tests: $build/tests/cross/core_tests_win32.exe is not built"
   failed=$((failed + 1))
