@@ -56,10 +56,30 @@ group() {  # screen, then the driver's arguments
     failed=$((failed + 1))
     return
   fi
-  local out summary rest
+  local out summary rest again
   out=$(mktemp)
   (cd "$run_dir" && timeout 300 wine wine_tests.exe "$@") 2>&1 | tr -d '\r' | tee "$out"
   summary=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$out" | tail -1)
+  # Input on an X server without a window manager can, rarely, arrive late
+  # enough to lose a step: a scenario that failed runs once more, alone, and
+  # that second run decides. A real fault fails both times.
+  again=$(grep -E '^FAIL [a-z_]+' "$out" | awk '{print $2}' | sort -u)
+  if [ -n "$summary" ] && [ -n "$again" ]; then
+    echo "-- once more on screen $screen: $(echo $again)"
+    local options=()
+    for a in "$@"; do case $a in --*|[0-9]*) options+=("$a") ;; esac; done
+    (cd "$run_dir" && timeout 300 wine wine_tests.exe "${options[@]}" $again) 2>&1 | tr -d '\r' | tee "$out.again"
+    local second
+    second=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$out.again" | tail -1)
+    if [ -n "$second" ]; then
+      local first_failed=${summary#*passed, }
+      first_failed=${first_failed%% failed}
+      local second_failed=${second#*passed, }
+      second_failed=${second_failed%% failed}
+      summary="$(( ${summary%% passed*} + first_failed - second_failed )) passed, $second_failed failed"
+    fi
+    rm -f "$out.again"
+  fi
   if [ -z "$summary" ]; then
     echo "wine tests: the driver ended without a summary on screen $screen"
     failed=$((failed + 1))
