@@ -284,7 +284,8 @@ void destroy_main_window() {
 }
 
 void focus_control(int control) {
-    if (HWND child = win32::main_control(control)) SetFocus(child);
+    // A number no control has takes the focus away from every control.
+    if (running.window != nullptr) SetFocus(win32::main_control(control));
 }
 
 int control_under_cursor() {
