@@ -68,6 +68,12 @@ bool read_record(RecordFile file, int r, std::span<std::uint8_t> buffer) {
     return true;
 }
 
+bool record_in_file(RecordFile file, int r) {
+    const OpenFile* f = find(file);
+    if (!f || r < 1) return false;
+    return platform::file_size(f->handle) > static_cast<std::int64_t>(r - 1) * f->record_length;
+}
+
 std::vector<std::uint8_t> read_records(RecordFile file, int first, int count) {
     const OpenFile* f = find(file);
     if (!f || first < 1 || count <= 0) return {};

@@ -36,6 +36,9 @@ int record_count(RecordFile file);
 // arrive as zeros and are no error. Nothing is read for r below 1.
 bool read_record(RecordFile file, int r, std::span<std::uint8_t> buffer);
 
+// Whether any byte of record r is in the file (a last record may be partial).
+bool record_in_file(RecordFile file, int r);
+
 // Records first .. first + count - 1 in one read, zero-filled past the end.
 // Empty when the file is not open.
 std::vector<std::uint8_t> read_records(RecordFile file, int first, int count);

@@ -35,7 +35,6 @@ bool on_picker_event(platform::ListDialogEvent event, int button, std::string_vi
 std::vector<std::string> picker_lines() {
     Ledger& l = ledger_state();
     const int count = common::record_count(l.index);
-    const int chart_count = common::record_count(l.chart);
     const std::vector<std::uint8_t> index = common::read_records(l.index, 1, count);
     std::vector<std::string> lines;
     for (int r = 0; r < count && !index.empty(); ++r) {
@@ -44,7 +43,7 @@ std::vector<std::string> picker_lines() {
         // would only repeat the previous account's description.
         if (entry.chart_record < 1) continue;
         std::string description(30, ' ');
-        if (entry.chart_record <= chart_count) {
+        if (common::record_in_file(l.chart, entry.chart_record)) {
             std::array<std::uint8_t, chart_record_length> chart{};
             common::read_record(l.chart, entry.chart_record, chart);
             description = decode_chart_entry(chart).description;

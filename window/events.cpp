@@ -115,6 +115,7 @@ void change_bank_account() {
     empty_list(book_list);
     ws.bank.lines.clear();
     ws.book.lines.clear();
+    ws.bank.lines_sum = ws.book.lines_sum = 0;
     account_choice();
 }
 

@@ -34,13 +34,11 @@ bool add_or_replace_entry(int side_number, std::string& key, std::string_view de
         std::string line = make_list_line(cleaned, description, *amount);
         platform::list_suspend_redraw(side->list);
         if (found) {
-            side->balance -= line_amount(side->lines[*found]);
-            side->balance += line_amount(line);
             replace_line(*side, *found, std::move(line));
         } else {
-            side->balance += line_amount(line);
             insert_in_line_order(*side, std::move(line));
         }
+        side->balance = side->lines_sum;
         show_balance(*side);
         platform::list_resume_redraw(side->list);
         return true;
@@ -55,16 +53,16 @@ bool add_or_replace_entry(int side_number, std::string& key, std::string_view de
     if (adjust && (!fits_line(difference) || book.lines.size() >= static_cast<std::size_t>(max_entries))) return refuse();
 
     platform::list_suspend_redraw(side->list);
-    side->balance -= old_amount;
     remove_line(*side, *found, false);
     if (adjust) {
         std::string line = make_list_line(cleaned, description, difference);
         platform::list_suspend_redraw(book.list);
-        book.balance += line_amount(line);
         insert_in_line_order(book, std::move(line));
         platform::list_resume_redraw(book.list);
+        book.balance = book.lines_sum;
         show_balance(book);
     }
+    side->balance = side->lines_sum;
     show_balance(*side);
     platform::list_resume_redraw(side->list);
     return true;

@@ -15,9 +15,9 @@ bool delete_entry(int side_number, std::string& key) {
     const std::optional<std::size_t> found = find_key(*side, key6);
     if (!found) return false;
     platform::list_suspend_redraw(side->list);
-    side->balance -= line_amount(side->lines[*found]);
     remove_line(*side, *found, true);
     platform::list_resume_redraw(side->list);
+    side->balance = side->lines_sum;
     show_balance(*side);
     return true;
 }

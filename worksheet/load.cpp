@@ -1,5 +1,7 @@
 #include "worksheet/load.h"
 
+#include <cstdint>
+
 #include "platform/ui.h"
 #include "worksheet/balances.h"
 #include "worksheet/lines.h"
@@ -15,6 +17,7 @@ namespace {
 void empty_side(Side& side) {
     side.lines.clear();
     side.balance = 0;
+    side.lines_sum = 0;
     side.in_line_order = true;
     platform::list_suspend_redraw(side.list);
     show_all_lines(side);
@@ -46,9 +49,14 @@ void read_side(Side& side) {
         if (ending) record.description = std::string(ending_description);
         if (record.amount == 0 && !ending) continue;
         side.lines.push_back(make_list_line(record.key, record.description, record.amount));
-        side.balance += record.amount;
+        // The stored amounts themselves are added; absurd ones stop at the
+        // edge of the range instead of wrapping round.
+        if (!common::add_cents(side.balance, record.amount, side.balance)) {
+            side.balance = record.amount > 0 ? INT64_MAX : INT64_MIN;
+        }
     }
     sort_lines(side.lines);
+    recount_lines_sum(side);
     side.in_line_order = true;
     platform::list_suspend_redraw(side.list);
     show_all_lines(side);

@@ -27,6 +27,9 @@ void give_up() {
 }  // namespace
 
 bool stem_fits_file_name(std::string_view stem) {
+    // The file system drops a name's trailing dots: "\BA10$10.." would be
+    // another account's "\BA10$10.".
+    if (!stem.empty() && stem.back() == '.') return false;
     for (const char c : stem) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F) return false;

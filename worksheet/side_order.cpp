@@ -28,11 +28,13 @@ const std::string& sorted_at(const std::vector<std::string>& lines, bool moved, 
 // The two primitive changes; each keeps the list row for row with the lines.
 void insert_at(Side& side, std::size_t position, std::string line) {
     platform::list_insert_row(side.list, static_cast<int>(position) + 1, line);
+    side.lines_sum += line_amount(line);
     side.lines.insert(side.lines.begin() + static_cast<std::ptrdiff_t>(position), std::move(line));
 }
 
 void erase_at(Side& side, std::size_t position) {
     platform::list_delete_row(side.list, static_cast<int>(position) + 1);
+    side.lines_sum -= line_amount(side.lines[position]);
     side.lines.erase(side.lines.begin() + static_cast<std::ptrdiff_t>(position));
 }
 
@@ -65,6 +67,11 @@ bool in_line_order(const std::vector<std::string>& lines) {
     std::vector<std::string> sorted = lines;
     sort_lines(sorted);
     return sorted == lines;
+}
+
+void recount_lines_sum(Side& side) {
+    side.lines_sum = 0;
+    for (const auto& line : side.lines) side.lines_sum += line_amount(line);
 }
 
 void show_all_lines(Side& side) {
@@ -100,6 +107,7 @@ std::optional<std::size_t> find_key(const Side& side, std::string_view key6) {
 
 void insert_in_line_order(Side& side, std::string line) {
     if (!side.in_line_order) {
+        side.lines_sum += line_amount(line);
         side.lines.push_back(line);
         sort_and_show(side);
         return;
@@ -150,6 +158,7 @@ void replace_line(Side& side, std::size_t position, std::string line) {
     }
     platform::list_delete_row(side.list, static_cast<int>(position) + 1);
     platform::list_insert_row(side.list, static_cast<int>(position) + 1, line);
+    side.lines_sum += line_amount(line) - line_amount(side.lines[position]);
     side.lines[position] = std::move(line);
 }
 

@@ -25,6 +25,9 @@ void sort_lines(std::vector<std::string>& lines);
 // Whether `lines` already are what sort_lines would make of them.
 bool in_line_order(const std::vector<std::string>& lines);
 
+// Sets the side's running sum of line amounts from its lines.
+void recount_lines_sum(Side& side);
+
 // Empties the side's list and shows every line again. Callers suspend the
 // list's repainting around it.
 void show_all_lines(Side& side);

@@ -24,7 +24,12 @@ struct Side {
     int list = 0;           // the list control showing the lines
     int balance_label = 0;  // the control showing the adjusted balance
     std::vector<std::string> lines;  // 40-character list lines, in line order
-    common::Cents balance = 0;       // adjusted balance
+    common::Cents balance = 0;       // adjusted balance, as last shown
+    // The plain sum of the lines' amounts, kept up to date by every change of
+    // the lines (worksheet/side_order), so a full side need not be summed
+    // again after each entry. Each line shows at most 10 characters of
+    // amount, so the sum of 32767 of them cannot overflow.
+    common::Cents lines_sum = 0;
     common::RecordFile data;
     common::RecordFile index;
     // True while `lines` is exactly what sorting them would give; only odd
@@ -45,8 +50,8 @@ struct Worksheet {
     // memory is then not the whole worksheet, and the rewrite must not
     // replace the files with it.
     bool files_read = false;
-    Side bank{bank_side, bank_balance_label, {}, 0, {}, {}, true};
-    Side book{book_side, book_balance_label, {}, 0, {}, {}, true};
+    Side bank{bank_side, bank_balance_label, {}, 0, 0, {}, {}, true};
+    Side book{book_side, book_balance_label, {}, 0, 0, {}, {}, true};
 
     // The main window's entry state, shared with the journal import: a copy
     // of each text box's text, the box that reported last, and the key last

@@ -125,7 +125,7 @@ TEST_F(OpenAccountTest, NumbersThatCannotNameAFileAreRefused) {
         worksheet::rewrite_worksheet();
     }
     for (const auto& name : dir.names()) EXPECT_EQ(name.rfind("B", 0), std::string::npos) << name;
-    const std::vector<std::string> refused = {"A/B", "C:1", "a\\b", "x*", "?", "\"", "<", ">", "|", std::string("\x01", 1), "\x7f"};
+    const std::vector<std::string> refused = {"10$10.", "1.", "A/B", "C:1", "a\\b", "x*", "?", "\"", "<", ">", "|", std::string("\x01", 1), "\x7f"};
     for (const auto& stem : refused) {
         EXPECT_FALSE(worksheet::stem_fits_file_name(stem)) << stem;
     }

@@ -129,6 +129,16 @@ TEST_F(PickerTest, ChartRecordsOutsideTheChart) {
               (std::vector<std::string>{"1010   Cash in bank                  ", "1013  " + std::string(31, ' ')}));
 }
 
+TEST_F(PickerTest, APartialLastChartRecordShowsWhatItHolds) {
+    ASSERT_TRUE(host::write_ledger(dir.path(), {{{"1010", "Cash in bank"}, {"1020", "Payroll"}, {"1030", "Third"}}}));
+    // 526 bytes: 2.47 records count as 2, yet record 3's description is all there.
+    auto chart = dir.read("GLCOA");
+    chart.resize(526);
+    dir.write("GLCOA", chart);
+    pick({});
+    EXPECT_EQ(headless::list_dialogs().at(0).lines.at(2), "1030   Third                         ");
+}
+
 TEST_F(PickerTest, LeavesTheChartAndIndexClosed) {
     ASSERT_TRUE(host::write_ledger(dir.path(), chart_with_deleted));
     ledger::open_ledger_files(dir.path());

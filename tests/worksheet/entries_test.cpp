@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "common/record_file.h"
+#include "common/text.h"
 #include "platform/headless/headless.h"
 #include "tests/support/worksheet_files.h"
 #include "worksheet/balances.h"
@@ -197,6 +199,19 @@ TEST_F(EntriesTest, DeletesTheEntryWithTheKey) {
     }
 }
 
+// After a change the balance is the sum of the lines as shown, also when a
+// stored amount was too long for its line and loading added it in full.
+TEST_F(EntriesTest, ChangesShowTheSumOfTheLinesAsShown) {
+    open({{"A", "", "12345678.55"}, {"B", "", "-10.00"}}, {});
+    EXPECT_EQ(headless::text(42), "12345668.55");
+    std::string key = "B";
+    ASSERT_TRUE(worksheet::delete_entry(bank_side, key));
+    EXPECT_EQ(headless::text(42), "12345678.50");
+    key = "C";
+    ASSERT_TRUE(worksheet::add_or_replace_entry(bank_side, key, "", "1.00"));
+    EXPECT_EQ(headless::text(42), "12345679.50");
+}
+
 TEST_F(EntriesTest, RefreshBalancesSumsTheLines) {
     open({{"~~~~~~", "", "1000.00"}, {"101", "Check", "-250.00"}, {"DP0115", "Deposit", "100.00"}},
          {{"~~~~~~", "", "850.00"}});
@@ -213,42 +228,103 @@ TEST_F(EntriesTest, RefreshBalancesSumsTheLines) {
     EXPECT_EQ(headless::text(43), "0.00");
 }
 
-// Adds and deletes must leave exactly what a full sort would, with the list
-// showing the lines row for row, whatever the keys: ending balances, keys
-// above "~", keys held twice.
-TEST_F(EntriesTest, KeepsLineOrderLikeAFullSort) {
+// The operations as the layout states them, done the slow, plain way: a
+// linear search for the first line with the key, a new line appended and
+// the whole side sorted, a cleared check removed with no sort, a delete
+// followed by a sort. The worksheet's quick forms must give the same lines.
+struct Model {
+    std::vector<std::string> bank, book;
+
+    static std::optional<std::size_t> first(const std::vector<std::string>& lines, const std::string& key) {
+        std::string k = key;
+        const std::string key6 = common::fit(worksheet::clean_key(k), 6);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].substr(0, 6) == key6) return i;
+        }
+        return std::nullopt;
+    }
+    void add(std::string key, const std::string& description, const std::string& amount) {
+        const auto at = first(bank, key);
+        const std::string cleaned = worksheet::clean_key(key);
+        if (at && amount[0] == '/') {
+            const auto old_amount = worksheet::line_amount(bank[*at]);
+            const auto paid = worksheet::read_line_amount(amount.substr(1))->cents;
+            bank.erase(bank.begin() + static_cast<std::ptrdiff_t>(*at));
+            if (paid != old_amount) {
+                book.push_back(worksheet::make_list_line(cleaned, description, paid - old_amount));
+                worksheet::sort_lines(book);
+            }
+        } else if (at) {
+            bank[*at] = worksheet::make_list_line(cleaned, description, *worksheet::read_line_amount(amount));
+        } else {
+            bank.push_back(worksheet::make_list_line(cleaned, description, *worksheet::read_line_amount(amount)));
+            worksheet::sort_lines(bank);
+        }
+    }
+    void remove(const std::string& key) {
+        if (const auto at = first(bank, key)) {
+            bank.erase(bank.begin() + static_cast<std::ptrdiff_t>(*at));
+            worksheet::sort_lines(bank);
+        }
+    }
+};
+
+// Whatever the keys (ending balances, keys above "~", keys held twice), the
+// lines are what the plain operations give, the lists show them row for
+// row, and the balances are their sums.
+TEST_F(EntriesTest, QuickLineOrderGivesWhatThePlainOperationsGive) {
     const std::vector<std::string> keys = {"~~~~~~", "1000", "999", "DP01", "\xE9t\xE9", "~~~~~}", "A", "a", "~", "\x7F"};
     std::mt19937 random(20261222);
     for (int round = 0; round < 40; ++round) {
         open({{"~~~~~~", "", "5.00"}, {"\xE9t\xE9", "", "1.00"}, {"A", "", "1.00"}}, {});
-        auto& side = worksheet::state().bank;
-        for (int step = 0; step < 60; ++step) {
-            std::string key = keys[random() % keys.size()];
-            const int what = static_cast<int>(random() % 4);
-            if (what == 0) {
-                if (worksheet::delete_entry(bank_side, key)) {
-                    ASSERT_TRUE(side.in_line_order);
+        auto& ws = worksheet::state();
+        Model model{ws.bank.lines, ws.book.lines};
+        for (int step = 0; step < 80; ++step) {
+            const std::string key = keys[random() % keys.size()];
+            const std::string description(1, static_cast<char>('a' + random() % 26));
+            const std::string amount = std::to_string(static_cast<int>(random() % 1000) - 300);
+            switch (random() % 5) {
+            case 0: {
+                std::string k = key;
+                worksheet::delete_entry(bank_side, k);
+                model.remove(key);
+                break;
+            }
+            case 1:
+                if (!ws.bank.lines.empty()) {
+                    // A second line with a key already held, as a file can hold.
+                    std::string line = ws.bank.lines[random() % ws.bank.lines.size()];
+                    line[10] = description[0];
+                    ws.bank.lines.push_back(line);
+                    worksheet::sort_lines(ws.bank.lines);
+                    worksheet::recount_lines_sum(ws.bank);
+                    ws.bank.in_line_order = true;
+                    worksheet::show_all_lines(ws.bank);
+                    worksheet::refresh_balances();
+                    model.bank = ws.bank.lines;
                 }
-            } else if (what == 1 && !side.lines.empty()) {
-                // A second line with a key already held (as a file can hold).
-                std::string line = side.lines[random() % side.lines.size()];
-                line[10] = static_cast<char>('a' + random() % 26);
-                side.balance += worksheet::line_amount(line);
-                side.lines.push_back(line);
-                worksheet::sort_lines(side.lines);
-                side.in_line_order = true;
-                worksheet::show_all_lines(side);
-            } else {
-                worksheet::add_or_replace_entry(bank_side, key, std::string(1, static_cast<char>('a' + random() % 26)),
-                                                std::to_string(random() % 1000));
+                break;
+            case 2: {
+                std::string k = key;
+                worksheet::add_or_replace_entry(bank_side, k, description, "/" + amount);
+                model.add(key, description, "/" + amount);
+                break;
             }
-            std::vector<std::string> sorted = side.lines;
-            worksheet::sort_lines(sorted);
-            if (side.in_line_order) {
-                ASSERT_EQ(side.lines, sorted) << "round " << round << " step " << step;
+            default: {
+                std::string k = key;
+                worksheet::add_or_replace_entry(bank_side, k, description, amount);
+                model.add(key, description, amount);
+                break;
             }
-            ASSERT_EQ(headless::rows(601), side.lines) << "round " << round << " step " << step;
-            ASSERT_EQ(side.balance, worksheet::sum_of_lines(side)) << "round " << round << " step " << step;
+            }
+            const std::string where = "round " + std::to_string(round) + " step " + std::to_string(step);
+            ASSERT_EQ(ws.bank.lines, model.bank) << where;
+            ASSERT_EQ(ws.book.lines, model.book) << where;
+            ASSERT_EQ(headless::rows(601), ws.bank.lines) << where;
+            ASSERT_EQ(headless::rows(602), ws.book.lines) << where;
+            ASSERT_EQ(ws.bank.lines_sum, worksheet::sum_of_lines(ws.bank)) << where;
+            ASSERT_EQ(ws.book.lines_sum, worksheet::sum_of_lines(ws.book)) << where;
+            ASSERT_EQ(ws.bank.balance, ws.bank.lines_sum) << where;
         }
         common::close_all_files();
     }

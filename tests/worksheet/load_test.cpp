@@ -76,6 +76,13 @@ TEST_F(LoadTest, ReadsEachSideThroughItsIndex) {
     }
 }
 
+TEST_F(LoadTest, AbsurdStoredAmountsNeitherCrashNorWrapRound) {
+    write_side(dir, "BA", "1010", {{"A", "", "9E16"}, {"B", "", "9E16"}, {"C", "", "-9E16"}, {"D", "", "-9E16"}, {"E", "", "-9E16"}});
+    open_worksheet(dir, "1010");
+    EXPECT_EQ(worksheet::state().bank.lines.size(), 5u);
+    EXPECT_LT(worksheet::state().bank.balance, 0);  // saturated high, then three large debits
+}
+
 TEST_F(LoadTest, MissingFilesAreCreatedEmpty) {
     open_worksheet(dir, "10.10");
     EXPECT_EQ(worksheet::state().chosen_account, "10$10 ");
