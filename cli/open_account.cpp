@@ -25,6 +25,7 @@ void print_message(const headless::MessageBoxShown& box) {
 bool open_account_as_window(const std::string& data_directory, const std::string& account) {
     headless::on_message_box(print_message);
     headless::attach_main_window(window::main_window_layout(data_directory, 32, 1024), window::main_window_handlers());
+    headless::show_main_window();
     auto& ws = worksheet::state();
     ws.data_directory = data_directory;
     ws.chosen_account = account;

@@ -14,9 +14,10 @@ namespace {
 using Reconcile = std::int32_t(__stdcall*)(const char* const* data_directory, std::int32_t reserved);
 
 std::string own_folder() {
-    char path[MAX_PATH] = {};
-    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path, n < MAX_PATH ? n : 0);
+    // Long enough for any path the system gives; a cut one would lose the folder.
+    std::string path(32768, '\0');
+    const DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    std::string folder = n > 0 && n < path.size() ? path.substr(0, n) : std::string();
     const std::size_t slash = folder.find_last_of("\\/");
     return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
 }

@@ -146,6 +146,22 @@ void book_ending_balance() {
     platform::focus_control(book_amount);
 }
 
+// Runs one event's work. Should it fail part-way (memory running out, say),
+// the worksheet in memory may be half changed: it must then never replace
+// the files, and the window carries on.
+template <typename Work>
+void guarded(Work work) {
+    try {
+        work();
+    } catch (...) {
+        worksheet::state().files_read = false;
+        platform::default_beep();
+    }
+}
+
+void dispatch(int notification, int control);
+void right_click_fill();
+
 }  // namespace
 
 void on_init() {
@@ -156,10 +172,16 @@ void on_init() {
 void on_timer(int timer) {
     if (timer != account_timer) return;
     platform::stop_timer(account_timer);
-    account_choice();
+    guarded(account_choice);
 }
 
 void on_command(int notification, int control) {
+    guarded([&] { dispatch(notification, control); });
+}
+
+namespace {
+
+void dispatch(int notification, int control) {
     if (notification == platform::notify_list_double_click && (control == bank_list || control == book_list)) {
         double_click_delete(control);
     }
@@ -187,9 +209,17 @@ void on_command(int notification, int control) {
     }
 }
 
+}  // namespace
+
 bool is_transparent_caption(int control) { return (control >= 25 && control <= 30) || (control >= 35 && control <= 40); }
 
 void on_right_button_down() {
+    guarded([] { right_click_fill(); });
+}
+
+namespace {
+
+void right_click_fill() {
     const int control = platform::control_under_cursor();
     if (control != bank_list && control != book_list) return;
     const std::string line = platform::list_selected_row(control);
@@ -202,6 +232,8 @@ void on_right_button_down() {
     platform::set_control_text(first_box + 1, description);
     platform::set_control_text(first_box + 2, amount);
 }
+
+}  // namespace
 
 void on_destroy() { common::close_all_files(); }
 

@@ -66,6 +66,16 @@ void detach_main_window();
 bool main_window_open();
 const platform::MainWindow& main_window();
 
+// The window shown and activated, as after its init event: the first text
+// box takes the focus.
+void show_main_window();
+
+// A modal box or dialog takes the activation from the main window while it
+// is shown, and gives it back: the focused control reports losing the focus,
+// then gaining it again (the headless dialogs call these).
+void begin_modal();
+void end_modal();
+
 void set_screen(int width, int colour_depth);
 int focused_control();        // 0 for none
 bool moved_to_top_left();

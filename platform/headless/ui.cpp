@@ -120,6 +120,7 @@ void set_control_text(int control, std::string_view text) {
 std::string control_text(int control) { return headless::text(control); }
 
 int message_box(std::string_view text, std::string_view title, unsigned style) {
+    headless::begin_modal();
     int answer = id_cancel;
     if (!screen.message_answers.empty()) {
         answer = screen.message_answers.front();
@@ -127,22 +128,39 @@ int message_box(std::string_view text, std::string_view title, unsigned style) {
     }
     screen.message_boxes.push_back({std::string(text), std::string(title), style, answer});
     if (screen.message_box_shown) screen.message_box_shown(screen.message_boxes.back());
+    headless::end_modal();
     return answer;
 }
 
 std::string input_box(std::string_view caption, std::string_view prompt, std::string_view initial) {
+    headless::begin_modal();
     std::string answer;
     if (!screen.input_answers.empty()) {
         answer = screen.input_answers.front().substr(0, 255);
         screen.input_answers.pop_front();
     }
     screen.input_boxes.push_back({std::string(caption), std::string(prompt), std::string(initial), answer});
+    headless::end_modal();
     return answer;
 }
 
 void default_beep() { ++screen.beeps; }
 
+namespace {
+
+void play_list_dialog(const ListDialog& dialog, ListDialogHandler handler);
+
+}  // namespace
+
 void run_list_dialog(const ListDialog& dialog, ListDialogHandler handler) {
+    headless::begin_modal();
+    play_list_dialog(dialog, handler);
+    headless::end_modal();
+}
+
+namespace {
+
+void play_list_dialog(const ListDialog& dialog, ListDialogHandler handler) {
     screen.list_dialogs.push_back(dialog);
     std::vector<headless::DialogAction> actions;
     if (!screen.dialog_actions.empty()) {
@@ -170,5 +188,7 @@ void run_list_dialog(const ListDialog& dialog, ListDialogHandler handler) {
     }
     handler(ListDialogEvent::close, 0, "");
 }
+
+}  // namespace
 
 }  // namespace platform

@@ -11,6 +11,8 @@ namespace {
 
 struct Window {
     bool open = false;
+    int modal_depth = 0;
+    int focus_before_modal = 0;
     platform::MainWindow layout;
     platform::MainWindowHandlers handlers{};
     std::map<int, std::size_t> limits;  // text box → characters
@@ -29,6 +31,14 @@ struct Screen {
 };
 
 Screen screen;
+
+bool is_list(int control) {
+    if (!screen.window.open) return false;
+    for (const auto& c : screen.window.layout.controls) {
+        if (c.id == control && c.kind == platform::ControlKind::list_box) return true;
+    }
+    return false;
+}
 
 bool is_text_box(int control) {
     if (!screen.window.open) return false;
@@ -90,14 +100,51 @@ bool moved_to_top_left() { return screen.window.moved; }
 bool timer_running(int timer) { return screen.window.timers[timer]; }
 const std::vector<std::string>& processes_run() { return screen.processes; }
 
+namespace {
+
+constexpr int list_gained_focus = 4;
+constexpr int list_lost_focus = 5;
+
+void notify_focus(int control, bool gained) {
+    if (is_text_box(control)) notify(gained ? platform::notify_text_focus : platform::notify_text_lost_focus, control);
+    if (is_list(control)) notify(gained ? list_gained_focus : list_lost_focus, control);
+}
+
+}  // namespace
+
 void focus(int control) {
     Window& w = screen.window;
     const int target = has_control(control) ? control : 0;
     if (!w.open || target == w.focused) return;
     const int previous = w.focused;
     w.focused = target;
-    if (is_text_box(previous)) notify(platform::notify_text_lost_focus, previous);
-    if (is_text_box(target)) notify(platform::notify_text_focus, target);
+    notify_focus(previous, false);
+    notify_focus(target, true);
+}
+
+void show_main_window() {
+    if (screen.window.focused != 0) return;
+    for (const auto& c : screen.window.layout.controls) {
+        if (c.kind == platform::ControlKind::text_box) {
+            focus(c.id);
+            return;
+        }
+    }
+}
+
+void begin_modal() {
+    Window& w = screen.window;
+    if (!w.open || w.modal_depth++ > 0) return;
+    w.focus_before_modal = w.focused;
+    w.focused = 0;
+    notify_focus(w.focus_before_modal, false);
+}
+
+void end_modal() {
+    Window& w = screen.window;
+    if (!w.open || w.modal_depth == 0 || --w.modal_depth > 0) return;
+    // Back to the control that had the focus, unless something took it meanwhile.
+    if (w.focused == 0) focus(w.focus_before_modal);
 }
 
 void type(int text_box, const std::string& text) {
@@ -125,6 +172,7 @@ void press_tab() {
 }
 
 void click_row(int list, int row) {
+    focus(list);  // a click in a list gives it the focus
     select_row(list, row);
     notify(1, list);  // the selection changed
 }
@@ -165,6 +213,7 @@ void run_main_window(const MainWindow& window, const MainWindowHandlers& handler
     }
     headless::attach_main_window(window, handlers);
     if (handlers.init) handlers.init();
+    headless::show_main_window();
     // The account choice waits for its timer; it is the first thing to happen.
     for (const auto& [timer, running] : std::map<int, bool>(screen.window.timers)) {
         if (running) headless::fire_timer(timer);

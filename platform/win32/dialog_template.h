@@ -34,4 +34,16 @@ const DLGTEMPLATE* template_of(DialogTemplate& dialog);
 // The module holding this code: the DLL when linked into it, else the program.
 HINSTANCE own_module();
 
+// A dialog procedure around `Handler`: an exception cannot travel back
+// through the window system's dispatch, so none may leave it.
+template <INT_PTR (*Handler)(HWND, UINT, WPARAM, LPARAM)>
+INT_PTR CALLBACK guarded_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+    try {
+        return Handler(dialog, message, wparam, lparam);
+    } catch (...) {
+        MessageBeep(MB_OK);
+        return FALSE;
+    }
+}
+
 }  // namespace platform::win32

@@ -28,10 +28,22 @@ std::int32_t handle_of_host_program() {
     return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(GetModuleHandleA("ledgpair2.exe")));
 }
 
+// A printing library, once found, stays loaded: it may still be at work on a
+// thread, a hook or a window of its own when its function returns, and
+// unloading it under them would bring the host down. One not found yet is
+// looked for again at the next print.
+HMODULE printing_library(const char* name, HMODULE& kept) {
+    if (kept == nullptr) kept = LoadLibraryA(name);
+    return kept;
+}
+
+HMODULE printer_selection = nullptr;
+HMODULE text_printing = nullptr;
+
 }  // namespace
 
 std::string pick_printer() {
-    HMODULE library = LoadLibraryA("PRNPICK.DLL");
+    HMODULE library = printing_library("PRNPICK.DLL", printer_selection);
     if (library == nullptr) return {};
     std::string choice;
     if (const auto pick = function_in<PickPrinterFunction>(library, "PICKPRINTER")) {
@@ -48,15 +60,11 @@ std::string pick_printer() {
             SysFreeString(result);
         }
     }
-    FreeLibrary(library);
     return choice;
 }
 
 void spool_text(const std::string& command) {
-    // Loaded once and kept: a printing library may still be at work on a
-    // thread of its own when SpoolText returns, and unloading it under that
-    // thread would bring the host down.
-    static const HMODULE library = LoadLibraryA("TXTSPOOL.DLL");
+    HMODULE library = printing_library("TXTSPOOL.DLL", text_printing);
     if (library == nullptr) return;
     if (const auto spool = function_in<SpoolTextFunction>(library, "SpoolText")) {
         spool(0, command.c_str());

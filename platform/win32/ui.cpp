@@ -49,7 +49,7 @@ struct InputRun {
     std::string answer;
 };
 
-INT_PTR CALLBACK input_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+INT_PTR input_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     auto* run = reinterpret_cast<InputRun*>(GetWindowLongPtrA(dialog, DWLP_USER));
     switch (message) {
     case WM_INITDIALOG:
@@ -75,6 +75,7 @@ INT_PTR CALLBACK input_procedure(HWND dialog, UINT message, WPARAM wparam, LPARA
     default: return FALSE;
     }
 }
+
 
 // --- The list dialog -------------------------------------------------------
 
@@ -102,7 +103,7 @@ std::string selected_line(HWND list) {
     return row == LB_ERR ? std::string() : list_row(list, row);
 }
 
-INT_PTR CALLBACK list_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+INT_PTR list_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     auto* run = reinterpret_cast<ListRun*>(GetWindowLongPtrA(dialog, DWLP_USER));
     switch (message) {
     case WM_INITDIALOG: {
@@ -139,6 +140,7 @@ INT_PTR CALLBACK list_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM
     default: return FALSE;
     }
 }
+
 
 }  // namespace
 
@@ -205,7 +207,7 @@ std::string input_box(std::string_view caption, std::string_view prompt, std::st
     win32::add_item(t, win32::button_class, child | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, {53, 48, 50, 14}, IDOK, "OK");
     win32::add_item(t, win32::button_class, child | WS_TABSTOP | BS_PUSHBUTTON, 0, {117, 48, 50, 14}, IDCANCEL, "CANCEL");
     const INT_PTR result =
-        DialogBoxIndirectParamA(win32::own_module(), win32::template_of(t), nullptr, input_procedure, reinterpret_cast<LPARAM>(&run));
+        DialogBoxIndirectParamA(win32::own_module(), win32::template_of(t), nullptr, win32::guarded_procedure<input_procedure>, reinterpret_cast<LPARAM>(&run));
     return result == IDOK ? run.answer : std::string();
 }
 
@@ -223,7 +225,7 @@ void run_list_dialog(const ListDialog& d, ListDialogHandler handler) {
     for (const DialogButton& b : d.buttons) {
         win32::add_item(t, win32::button_class, child | WS_TABSTOP | BS_PUSHBUTTON, 0, b.rect, b.id, "");
     }
-    DialogBoxIndirectParamA(win32::own_module(), win32::template_of(t), nullptr, list_procedure, reinterpret_cast<LPARAM>(&run));
+    DialogBoxIndirectParamA(win32::own_module(), win32::template_of(t), nullptr, win32::guarded_procedure<list_procedure>, reinterpret_cast<LPARAM>(&run));
 }
 
 }  // namespace platform

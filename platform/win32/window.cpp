@@ -156,7 +156,7 @@ void set_small_icon(HWND dialog, const std::string& module_name) {
     if (icon != nullptr) SendMessageA(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
 }
 
-INT_PTR CALLBACK main_dialog_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+INT_PTR main_dialog_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     const MainWindowHandlers& on = running.handlers;
     switch (message) {
     case WM_INITDIALOG:
@@ -204,6 +204,7 @@ INT_PTR CALLBACK main_dialog_procedure(HWND dialog, UINT message, WPARAM wparam,
     }
 }
 
+
 }  // namespace
 
 namespace win32 {
@@ -225,7 +226,7 @@ void run_main_window(const MainWindow& w, const MainWindowHandlers& handlers) {
     // No owner, so no host window is disabled; no minimize or maximize box, fixed size.
     constexpr DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_CENTER;
     win32::DialogTemplate t = win32::dialog_template(style, {0, 0, w.width, w.height}, w.caption);
-    HWND dialog = CreateDialogIndirectParamA(win32::own_module(), win32::template_of(t), nullptr, main_dialog_procedure, 0);
+    HWND dialog = CreateDialogIndirectParamA(win32::own_module(), win32::template_of(t), nullptr, win32::guarded_procedure<main_dialog_procedure>, 0);
     if (dialog != nullptr) {
         // 8-bit text exactly as given, not through the template's UTF-16.
         SetWindowTextA(dialog, w.caption.c_str());

@@ -153,6 +153,7 @@ void through_the_window(const std::string& folder) {
     using headless::focus;
     reset_module();
     headless::attach_main_window(window::main_window_layout(folder, 32, 1024), window::main_window_handlers());
+    headless::show_main_window();
     ASSERT_EQ(open_account_in(folder, "1010"), worksheet::OpenResult::opened);
     auto entry = [](int first, const char* key, const char* description, const char* amount) {
         headless::type(first, key);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/ui.h"
 #include "tests/window/window_fixture.h"
 #include "window/help.h"
+#include "worksheet/rewrite.h"
 
 namespace {
 
@@ -42,6 +44,47 @@ TEST_F(WindowTest, EnterWalksKeyDescriptionAmountAndWrites) {
     EXPECT_EQ(worksheet::edit_buffer(101), "");
     EXPECT_EQ(headless::rows(601).at(2), line("1002", "Phone", "-42.10"));
     EXPECT_EQ(headless::text(42), "1132.90");
+}
+
+// The window system's own focus changes report to the boxes too: the first
+// box takes the focus when the window is shown, a click in a list takes it
+// from the box, and every message box takes it away and gives it back.
+TEST_F(WindowTest, FocusChangesCountAsTheBoxesReporting) {
+    open_window();
+    EXPECT_EQ(headless::focused_control(), 101);
+    headless::press_enter();
+    EXPECT_EQ(headless::focused_control(), 102);
+
+    headless::type(101, "55");
+    headless::click_row(601, 1);
+    headless::right_click(601);
+    headless::queue_message_answer(platform::id_no);
+    headless::double_click_row(601, 2);
+    headless::press_enter();
+    // The question gave the focus back to the list, and the delete's end put
+    // it in box 101: Enter walks on from there and writes nothing.
+    EXPECT_EQ(headless::focused_control(), 102);
+    EXPECT_EQ(boxes(101), (std::vector<std::string>{"~~~~~~", "Ending Balance        ", "1000.00"}));
+    EXPECT_EQ(headless::rows(601).size(), 3u);
+}
+
+// An event whose work fails part-way (memory running out, say) leaves a
+// worksheet that may be half changed: the window goes on, but the files are
+// never replaced with it.
+TEST_F(WindowTest, AFailedEventNeverLetsTheWorksheetBeWritten) {
+    open_window();
+    const auto before = dir.read("BA1010");
+    headless::type(101, "1002");
+    headless::type(103, "-5");
+    headless::press_enter();
+    headless::on_message_box([](const headless::MessageBoxShown&) { throw std::bad_alloc(); });
+    headless::double_click_row(601, 1);
+    headless::on_message_box(nullptr);
+    EXPECT_EQ(headless::beeps(), 1);
+    EXPECT_TRUE(headless::main_window_open());
+    window::on_command(0, 429);
+    worksheet::rewrite_worksheet();
+    EXPECT_EQ(dir.read("BA1010"), before);
 }
 
 TEST_F(WindowTest, EnterWithoutAnAmountWritesNothing) {

@@ -50,6 +50,7 @@ protected:
         headless::set_screen(screen_width, 32);
         headless::attach_main_window(window::main_window_layout(dir.path(), 32, screen_width), window::main_window_handlers());
         window::on_init();
+        headless::show_main_window();
         if (row > 0) {
             headless::queue_dialog_actions({{headless::DialogAction::select, row}, {headless::DialogAction::press, 602}});
         } else {
