@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/wine/session.h"
+
 namespace scenarios {
 
 struct Scenario {
@@ -26,6 +28,10 @@ Expected& expected();
 
 // The ledger, and the worksheets of 1010 and 1020.
 std::string standard_folder(const std::string& name);
+
+// Starts the call on `folder` and picks account 1010 of the standard ledger,
+// waiting until both its sides show; returns the main window.
+HWND open_1010(session::Call& call, const std::string& folder);
 
 // Account 1010 as loaded: the ending balance first, description replaced.
 const std::vector<std::string>& bank_1010();

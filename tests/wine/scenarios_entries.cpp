@@ -56,8 +56,7 @@ void type_entry(const Call& call, HWND main, int key_box, const std::string& key
 void enter_walk() {
     const std::string dir = standard_folder("enter_walk");
     Call call;
-    session::start(call, dir);
-    HWND main = session::pick_account(call, 1, 3, 2);
+    HWND main = open_1010(call, dir);
 
     type_entry(call, main, 101, "1234", "Office supplies", "-75.25");
     const auto bank = with(bank_1010(), 2, line("1234", "Office supplies", "-75.25"));
@@ -81,8 +80,7 @@ void enter_walk() {
 void empty_amount() {
     const std::string dir = standard_folder("empty_amount");
     Call call;
-    session::start(call, dir);
-    HWND main = session::pick_account(call, 1, 3, 2);
+    HWND main = open_1010(call, dir);
     session::type_into(call, main, 101, "777", "777");
     session::press_enter_expecting_focus(call, 102, "Enter in the key box");
     gui::type("No amount");
@@ -99,8 +97,7 @@ void empty_amount() {
 void slash_clears_check() {
     const std::string dir = standard_folder("slash_clears_check");
     Call call;
-    session::start(call, dir);
-    HWND main = session::pick_account(call, 1, 3, 2);
+    HWND main = open_1010(call, dir);
     type_entry(call, main, 101, "1001", "Cleared short", "/-150.50");
     const std::vector<std::string> bank{bank_1010()[0], bank_1010()[2]};
     const auto book = with(book_1010(), 1, line("1001", "Cleared short", "-0.50"));
@@ -122,8 +119,7 @@ HWND wait_question(const Call& call, const char* title) {
 void double_click_delete() {
     const std::string dir = standard_folder("double_click_delete");
     Call call;
-    session::start(call, dir);
-    HWND main = session::pick_account(call, 1, 3, 2);
+    HWND main = open_1010(call, dir);
     HWND bank_list = session::control(main, 601);
     HWND book_list = session::control(main, 602);
 
@@ -169,8 +165,7 @@ void double_click_delete() {
 void ending_balances() {
     const std::string dir = standard_folder("ending_balances");
     Call call;
-    session::start(call, dir);
-    HWND main = session::pick_account(call, 1, 3, 2);
+    HWND main = open_1010(call, dir);
 
     gui::choose_menu(main, 1, 1, "Edit, Enter Ending Balance per Book");
     wait_text(main, 106, "1224.50", "book amount defaulted from the chart");
@@ -203,8 +198,7 @@ void ending_balances() {
 void right_click_fill() {
     const std::string dir = standard_folder("right_click_fill");
     Call call;
-    session::start(call, dir);
-    HWND main = session::pick_account(call, 1, 3, 2);
+    HWND main = open_1010(call, dir);
     HWND bank_list = session::control(main, 601);
     HWND book_list = session::control(main, 602);
 
@@ -254,8 +248,7 @@ HWND button_with_text(HWND dialog, const std::string& text) {
 void journal_import() {
     const std::string dir = standard_folder("journal_import");
     Call call;
-    session::start(call, dir);
-    HWND main = session::pick_account(call, 1, 3, 2);
+    HWND main = open_1010(call, dir);
 
     gui::choose_menu(main, 1, 2, "Edit, Update Bank side From GL transactions");
     HWND box = wait_question(call, "Enter New Checks");
@@ -286,8 +279,7 @@ void journal_import() {
 void change_account() {
     const std::string dir = standard_folder("change_account");
     Call call;
-    session::start(call, dir);
-    HWND main = session::pick_account(call, 1, 3, 2);
+    HWND main = open_1010(call, dir);
     type_entry(call, main, 101, "1235", "Later", "-5.00");
     const auto bank = with(bank_1010(), 2, line("1235", "Later", "-5.00"));
     session::wait_rows(main, 601, bank, "bank rows after the entry");

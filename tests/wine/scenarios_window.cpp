@@ -274,8 +274,7 @@ void layout() {
 void low_colour() {
     const std::string dir = standard_folder("low_colour");
     Call call;
-    session::start(call, dir);
-    HWND main = session::pick_account(call, 1, 3, 2);
+    HWND main = open_1010(call, dir);
     HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
     const int depth = dc ? GetDeviceCaps(dc, BITSPIXEL) : 0;
     if (dc) DeleteDC(dc);
@@ -289,8 +288,7 @@ void low_colour() {
 void placement() {
     const std::string dir = standard_folder("placement");
     Call call;
-    session::start(call, dir);
-    HWND main = session::pick_account(call, 1, 3, 2);
+    HWND main = open_1010(call, dir);
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     if (expected().screen_width != 0) expect_number(width, expected().screen_width, "screen width");
     const RECT r = gui::screen_rect(main);
@@ -314,8 +312,7 @@ void placement() {
 void key_limits() {
     const std::string dir = standard_folder("key_limits");
     Call call;
-    session::start(call, dir);
-    HWND main = session::pick_account(call, 1, 3, 2);
+    HWND main = open_1010(call, dir);
     const std::string long_text = "Thirty-one characters of text!!";
     struct Limit {
         int box;
@@ -383,8 +380,7 @@ std::string quick_help_text() {
 void help() {
     const std::string dir = standard_folder("help");
     Call call;
-    session::start(call, dir);
-    HWND main = session::pick_account(call, 1, 3, 2);
+    HWND main = open_1010(call, dir);
 
     gui::choose_menu(main, 2, 1, "Help, Quick Help");
     HWND box = gui::wait_window({"#32770", "Bank Reconciliation - Help", false, call.thread_id}, "the Quick Help box");
@@ -413,8 +409,7 @@ bool responds(HWND window, UINT ms) {
 void help_contents() {
     const std::string dir = standard_folder("help_contents");
     Call call;
-    session::start(call, dir);
-    HWND main = session::pick_account(call, 1, 3, 2);
+    HWND main = open_1010(call, dir);
     gui::choose_menu(main, 2, 0, "Help, Contents - Processing");
     // Wine's viewer finds no help file and says so in a box of its own.
     HWND viewer = gui::wait_window({"#32770", "", true, 0, 0, true}, "a window of the help viewer");

@@ -29,6 +29,11 @@ Expected& expected() {
     return e;
 }
 
+HWND open_1010(session::Call& call, const std::string& folder) {
+    session::start(call, folder);
+    return session::pick_account(call, 1, 3, 2);
+}
+
 std::string standard_folder(const std::string& name) {
     const std::string dir = fixtures::fresh_folder(name);
     host::write_ledger(dir, fixtures::standard_ledger());
