@@ -16,11 +16,11 @@ Side* side_of(int side) {
 
 std::string& edit_buffer(int text_box) {
     static std::string none;
-    if (text_box < first_text_box || text_box > last_text_box) {
+    if (text_box < controls::first_text_box || text_box > controls::last_text_box) {
         none.clear();
         return none;
     }
-    return the_worksheet.edit_buffers[text_box - first_text_box];
+    return the_worksheet.edit_buffers[text_box - controls::first_text_box];
 }
 
 void reset_state() { the_worksheet = Worksheet{}; }

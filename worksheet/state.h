@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "common/amount.h"
+#include "common/controls.h"
 #include "common/record_file.h"
 
 namespace worksheet {
 
-inline constexpr int bank_side = 601;  // also the bank list's control number
-inline constexpr int book_side = 602;
-inline constexpr int bank_balance_label = 42;
-inline constexpr int book_balance_label = 43;
+// A side is named by the number of the list that shows it.
+inline constexpr int bank_side = controls::bank_list;
+inline constexpr int book_side = controls::book_list;
 
 inline constexpr std::string_view ending_key = "~~~~~~";
 inline constexpr std::string_view ending_description = "Ending Balance";
@@ -37,9 +37,6 @@ struct Side {
     bool in_line_order = true;
 };
 
-inline constexpr int first_text_box = 101;  // bank key, description, amount: 101-103
-inline constexpr int last_text_box = 106;   // book key, description, amount: 104-106
-
 struct Worksheet {
     std::string data_directory;
     // As returned by the picker; after loading, 6 characters with "$" for
@@ -50,13 +47,13 @@ struct Worksheet {
     // memory is then not the whole worksheet, and the rewrite must not
     // replace the files with it.
     bool files_read = false;
-    Side bank{bank_side, bank_balance_label, {}, 0, 0, {}, {}, true};
-    Side book{book_side, book_balance_label, {}, 0, 0, {}, {}, true};
+    Side bank{controls::bank_list, controls::bank_balance, {}, 0, 0, {}, {}, true};
+    Side book{controls::book_list, controls::book_balance, {}, 0, 0, {}, {}, true};
 
     // The main window's entry state, shared with the journal import: a copy
     // of each text box's text, the box that reported last, and the key last
     // offered for deletion.
-    std::string edit_buffers[last_text_box - first_text_box + 1];
+    std::string edit_buffers[controls::last_text_box - controls::first_text_box + 1];
     int current_text_box = 0;
     std::string remembered_delete_key;
 };
@@ -66,7 +63,7 @@ Worksheet& state();
 // The side named by its list number, or nullptr for any other number.
 Side* side_of(int side);
 
-// The edit buffer of text box 101-106.
+// The edit buffer of a text box (controls::first_text_box to last_text_box).
 std::string& edit_buffer(int text_box);
 
 // Back to the state of a freshly loaded module (used between tests).
