@@ -4,26 +4,26 @@
 #include <array>
 
 #include "common/amount.h"
+#include "common/controls.h"
 #include "ledger/ledger_files.h"
 
 namespace ledger {
 
 namespace {
 
-constexpr int label_id = 599;
-constexpr int list_id = 609;
-constexpr int ok_id = 602;
-constexpr int cancel_id = 603;
+using controls::picker_cancel;
+using controls::picker_ok;
 
-bool on_picker_event(platform::ListDialogEvent event, int button, std::string_view selected) {
-    std::string& picked = ledger_state().picked_line;
+// `context` is the picked line.
+bool on_picker_event(void* context, platform::ListDialogEvent event, int button, std::string_view selected) {
+    std::string& picked = *static_cast<std::string*>(context);
     switch (event) {
     case platform::ListDialogEvent::list_notified:
         picked = std::string(selected);
         return false;
     case platform::ListDialogEvent::button:
-        if (button == cancel_id) picked.clear();
-        return button == ok_id || button == cancel_id;
+        if (button == picker_cancel) picked.clear();
+        return button == picker_ok || button == picker_cancel;
     case platform::ListDialogEvent::close:
         return true;
     }
@@ -64,17 +64,17 @@ platform::ListDialog picker_dialog(std::vector<std::string> lines, bool select) 
     platform::ListDialog d;
     d.caption = std::string("Chart of Accounts") + (select ? " (select)" : " (view only)");
     d.rect = {40, 30, 150, h + 32};
-    d.label_id = label_id;
+    d.label_id = controls::picker_label;
     d.label = "Number\t\tDesctiption";
     d.label_rect = {5, 3, 150, 10};
-    d.list_id = list_id;
+    d.list_id = controls::picker_list;
     d.list_rect = {5, 12, 140, h};
     d.list_horizontal_extent = 250;
     d.lines = std::move(lines);
     if (select) {
-        d.buttons = {{ok_id, "&OK", {30, h + 16, 40, 14}}, {cancel_id, "&Cancel", {75, h + 16, 40, 14}}};
+        d.buttons = {{picker_ok, "&OK", {30, h + 16, 40, 14}}, {picker_cancel, "&Cancel", {75, h + 16, 40, 14}}};
     } else {
-        d.buttons = {{cancel_id, "&Cancel", {55, h + 16, 40, 14}}};
+        d.buttons = {{picker_cancel, "&Cancel", {55, h + 16, 40, 14}}};
     }
     return d;
 }
@@ -94,7 +94,7 @@ std::string pick_account(const std::string& data_directory, std::int16_t& mode_w
     // Cleared as the dialog opens, as the list's first notification (its
     // gaining the focus with nothing selected) would.
     l.picked_line.clear();
-    platform::run_list_dialog(picker_dialog(picker_lines(), select), on_picker_event);
+    platform::run_list_dialog(picker_dialog(picker_lines(), select), on_picker_event, &l.picked_line);
 
     common::close_record_file(l.index);
     common::close_record_file(l.chart);

@@ -69,10 +69,11 @@ enum class ListDialogEvent {
     button,         // a button was pressed; `button` is its id
     close,          // the window's close command
 };
-// Returns true to end the dialog.
-using ListDialogHandler = bool (*)(ListDialogEvent event, int button, std::string_view selected);
+// Returns true to end the dialog. `context` is what the caller handed to
+// run_list_dialog with it.
+using ListDialogHandler = bool (*)(void* context, ListDialogEvent event, int button, std::string_view selected);
 
 // Shows the dialog modally and reports what the user does until the handler ends it.
-void run_list_dialog(const ListDialog& dialog, ListDialogHandler handler);
+void run_list_dialog(const ListDialog& dialog, ListDialogHandler handler, void* context);
 
 }  // namespace platform

@@ -250,8 +250,8 @@ void write_page_heading() {
 
 void write_body(const EntrySource& source) {
     if (run.sink == nullptr) return;
-    const int bank_count = source.count(worksheet::bank_side);
-    const int book_count = source.count(worksheet::book_side);
+    const int bank_count = source.count(source.context, worksheet::bank_side);
+    const int book_count = source.count(source.context, worksheet::book_side);
     int j = 0;
     int i = 0;
     bool bank_done = false;
@@ -268,7 +268,7 @@ void write_body(const EntrySource& source) {
                 bank_done = true;
                 break;
             }
-            if (!source.take(worksheet::bank_side, j, entry) || !printable(entry)) continue;
+            if (!source.take(source.context, worksheet::bank_side, j, entry) || !printable(entry)) continue;
             entry_columns(entry, bank_description_column, bank_amount_column, common::report_mask);
             tab(bar_column);
             text(bar);
@@ -293,7 +293,7 @@ void write_body(const EntrySource& source) {
                 book_done = true;
                 break;
             }
-            if (!source.take(worksheet::book_side, i, entry) || !printable(entry)) continue;
+            if (!source.take(source.context, worksheet::book_side, i, entry) || !printable(entry)) continue;
             tab(book_key_column);
             entry_columns(entry, book_description_column, book_amount_column, common::report_book_mask);
             end();

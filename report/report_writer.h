@@ -20,11 +20,13 @@ struct EntryView {
 };
 
 // How the body reads the two sides (worksheet::bank_side, worksheet::book_side).
+// Both functions get `context` back, whatever the source needs to read.
 struct EntrySource {
-    int (*count)(int side);
+    void* context;
+    int (*count)(void* context, int side);
     // The entry at position 1 to count; false when that position holds none
     // (it is then neither printed nor totalled).
-    bool (*take)(int side, int position, EntryView& entry);
+    bool (*take)(void* context, int side, int position, EntryView& entry);
 };
 
 struct ReportHeading {

@@ -14,20 +14,8 @@ namespace {
 
 constexpr std::size_t description_width = 20;  // of the field's 22
 
-// The body asks for records one at a time and mostly in file order; one
-// system call per record would take most of the time of a long report, so
-// records come in from the file a small block at a time.
-struct ReadAhead {
-    int file_id = 0;  // ids are never reused, so a block can never be taken for another file's
-    int first = 0;    // the block's first record number
-    int count = 0;
-    std::vector<std::uint8_t> bytes;
-};
-
 constexpr int index_block_records = 512;  // 4 KiB
 constexpr int data_block_records = 128;   // 6.5 KiB
-
-ReadAhead bank_index, bank_data, book_index, book_data;
 
 // Record r as read_record gives it (zero bytes past the end of the file,
 // nothing for r below 1 or a file that is not open).
@@ -52,9 +40,9 @@ struct SideFiles {
     ReadAhead* data;
 };
 
-SideFiles files_of(int side) {
-    if (side == worksheet::bank_side) return {&worksheet::state().bank, &bank_index, &bank_data};
-    if (side == worksheet::book_side) return {&worksheet::state().book, &book_index, &book_data};
+SideFiles files_of(SideReading& reading, int side) {
+    if (side == worksheet::bank_side) return {&worksheet::state().bank, &reading.bank_index, &reading.bank_data};
+    if (side == worksheet::book_side) return {&worksheet::state().book, &reading.book_index, &reading.book_data};
     return {nullptr, nullptr, nullptr};
 }
 
@@ -76,17 +64,15 @@ bool read_data(const SideFiles& files, int record_number, worksheet::DataRecord&
 
 }  // namespace
 
-void start_side_reading() { bank_index = bank_data = book_index = book_data = ReadAhead{}; }
-
 int side_count(int side) {
-    const SideFiles files = files_of(side);
-    return files.side ? common::record_count(files.side->index) : 0;
+    const worksheet::Side* s = worksheet::side_of(side);
+    return s ? common::record_count(s->index) : 0;
 }
 
-SideSummary side_summary(int side) {
+SideSummary side_summary(SideReading& reading, int side) {
     SideSummary summary;
     summary.count = side_count(side);
-    const SideFiles files = files_of(side);
+    const SideFiles files = files_of(reading, side);
     if (!files.side) return summary;
     worksheet::IndexRecord index;
     worksheet::DataRecord record;
@@ -101,8 +87,8 @@ SideSummary side_summary(int side) {
     return summary;
 }
 
-bool take_entry(int side, int position, EntryView& entry) {
-    const SideFiles files = files_of(side);
+bool take_entry(SideReading& reading, int side, int position, EntryView& entry) {
+    const SideFiles files = files_of(reading, side);
     if (!files.side) return false;
     worksheet::IndexRecord index;
     worksheet::DataRecord record;
@@ -112,5 +98,17 @@ bool take_entry(int side, int position, EntryView& entry) {
     entry.amount = record.amount;
     return true;
 }
+
+namespace {
+
+int count_of(void*, int side) { return side_count(side); }
+
+bool take_of(void* reading, int side, int position, EntryView& entry) {
+    return take_entry(*static_cast<SideReading*>(reading), side, position, entry);
+}
+
+}  // namespace
+
+EntrySource worksheet_entries(SideReading& reading) { return {&reading, count_of, take_of}; }
 
 }  // namespace report

@@ -2,22 +2,38 @@
 // the open account holds, not from the lines in memory.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "common/amount.h"
 #include "report/report_writer.h"
 
 namespace report {
+
+// The body asks for records one at a time and mostly in file order; one
+// system call per record would take most of the time of a long report, so
+// records come in from the file a small block at a time.
+struct ReadAhead {
+    int file_id = 0;  // ids are never reused, so a block can never be taken for another file's
+    int first = 0;    // the block's first record number
+    int count = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+// What one report run has read ahead of the side files; each run starts
+// with a fresh one.
+struct SideReading {
+    ReadAhead bank_index, bank_data, book_index, book_data;
+};
 
 struct SideSummary {
     int count = 0;                      // records in the side's index file
     common::Cents ending_balance = 0;  // 0 when the side has no ending-balance entry
 };
 
-// Forgets the records read ahead by an earlier run. Each run starts here.
-void start_side_reading();
-
 // Side worksheet::bank_side or worksheet::book_side; a side whose files are
 // not open has count 0 and ending balance 0.
-SideSummary side_summary(int side);
+SideSummary side_summary(SideReading& reading, int side);
 
 // Records in the side's index file.
 int side_count(int side);
@@ -26,9 +42,9 @@ int side_count(int side);
 // that record names no data record (a number below 1) or the data file cannot
 // be read; a number past the end of the data file gives a record of zero
 // bytes, which the report leaves out for its amount of 0.
-bool take_entry(int side, int position, EntryView& entry);
+bool take_entry(SideReading& reading, int side, int position, EntryView& entry);
 
-// side_count and take_entry, for the report body.
-inline constexpr EntrySource worksheet_entries{side_count, take_entry};
+// side_count and take_entry over `reading`, for the report body.
+EntrySource worksheet_entries(SideReading& reading);
 
 }  // namespace report

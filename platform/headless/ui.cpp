@@ -148,19 +148,19 @@ void default_beep() { ++screen.beeps; }
 
 namespace {
 
-void play_list_dialog(const ListDialog& dialog, ListDialogHandler handler);
+void play_list_dialog(const ListDialog& dialog, ListDialogHandler handler, void* context);
 
 }  // namespace
 
-void run_list_dialog(const ListDialog& dialog, ListDialogHandler handler) {
+void run_list_dialog(const ListDialog& dialog, ListDialogHandler handler, void* context) {
     headless::begin_modal();
-    play_list_dialog(dialog, handler);
+    play_list_dialog(dialog, handler, context);
     headless::end_modal();
 }
 
 namespace {
 
-void play_list_dialog(const ListDialog& dialog, ListDialogHandler handler) {
+void play_list_dialog(const ListDialog& dialog, ListDialogHandler handler, void* context) {
     screen.list_dialogs.push_back(dialog);
     std::vector<headless::DialogAction> actions;
     if (!screen.dialog_actions.empty()) {
@@ -174,19 +174,19 @@ void play_list_dialog(const ListDialog& dialog, ListDialogHandler handler) {
         case headless::DialogAction::select: {
             selected = action.value;
             const bool valid = selected >= 1 && selected <= static_cast<int>(dialog.lines.size());
-            ended = handler(ListDialogEvent::list_notified, 0, valid ? dialog.lines[static_cast<std::size_t>(selected - 1)] : "");
+            ended = handler(context, ListDialogEvent::list_notified, 0, valid ? dialog.lines[static_cast<std::size_t>(selected - 1)] : "");
             break;
         }
         case headless::DialogAction::press:
-            ended = handler(ListDialogEvent::button, action.value, "");
+            ended = handler(context, ListDialogEvent::button, action.value, "");
             break;
         case headless::DialogAction::close:
-            ended = handler(ListDialogEvent::close, 0, "");
+            ended = handler(context, ListDialogEvent::close, 0, "");
             break;
         }
         if (ended) return;
     }
-    handler(ListDialogEvent::close, 0, "");
+    handler(context, ListDialogEvent::close, 0, "");
 }
 
 }  // namespace

@@ -82,6 +82,7 @@ INT_PTR input_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
 struct ListRun {
     const ListDialog* dialog;
     ListDialogHandler handler;
+    void* context;
     // Once the handler has ended the dialog, what its teardown stirs up (the
     // list reporting that it lost the focus) is no user action to report.
     bool ended = false;
@@ -89,7 +90,7 @@ struct ListRun {
 
 // Reports one event; ends the dialog when the handler says so.
 void report(HWND dialog, ListRun& run, ListDialogEvent event, int button, std::string_view selected) {
-    if (run.ended || !run.handler(event, button, selected)) return;
+    if (run.ended || !run.handler(run.context, event, button, selected)) return;
     run.ended = true;
     EndDialog(dialog, button);
 }
@@ -213,9 +214,9 @@ std::string input_box(std::string_view caption, std::string_view prompt, std::st
 
 void default_beep() { MessageBeep(MB_OK); }
 
-void run_list_dialog(const ListDialog& d, ListDialogHandler handler) {
+void run_list_dialog(const ListDialog& d, ListDialogHandler handler, void* context) {
     if (handler == nullptr) return;
-    ListRun run{&d, handler};
+    ListRun run{&d, handler, context};
     constexpr DWORD style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
     win32::DialogTemplate t = win32::dialog_template(style, d.rect, "");
     constexpr DWORD child = WS_CHILD | WS_VISIBLE;

@@ -41,19 +41,17 @@ void BM_PrintTwoFullSides(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintTwoFullSides)->Unit(benchmark::kMillisecond);
 
-// The writer alone, over entries in memory, into memory.
-std::vector<report::EntryView> entries;
-
-int count(int) { return full_side; }
-bool take(int, int position, report::EntryView& entry) {
-    entry = entries[static_cast<std::size_t>(position - 1)];
+// The writer alone, over entries in memory (the same ones on both sides), into memory.
+int count(void*, int) { return full_side; }
+bool take(void* entries, int, int position, report::EntryView& entry) {
+    entry = (*static_cast<const std::vector<report::EntryView>*>(entries))[static_cast<std::size_t>(position - 1)];
     return true;
 }
 
 void BM_WriteTwoFullSidesInMemory(benchmark::State& state) {
-    entries.clear();
+    std::vector<report::EntryView> entries;
     for (int i = 1; i <= full_side; ++i) entries.push_back({std::to_string(100000 + i), "Check to a supplier ", -125 - i});
-    const report::EntrySource source{count, take};
+    const report::EntrySource source{&entries, count, take};
     for (auto _ : state) {
         report::TextSink sink = report::memory_sink();
         report::write_report(sink, {"03-07-2004", "1010", 10000000, 10000000}, source);

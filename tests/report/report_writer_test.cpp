@@ -17,15 +17,17 @@ namespace {
 using namespace report_testing;
 using report::EntryView;
 
-std::vector<EntryView> bank_entries;
-std::vector<EntryView> book_entries;
+// The two sides the body reads, in memory.
+struct Sides {
+    std::vector<EntryView> bank;
+    std::vector<EntryView> book;
+    const std::vector<EntryView>& of(int side) const { return side == worksheet::bank_side ? bank : book; }
+};
 
-std::vector<EntryView>& entries_of(int side) { return side == worksheet::bank_side ? bank_entries : book_entries; }
+int count(void* sides, int side) { return static_cast<int>(static_cast<const Sides*>(sides)->of(side).size()); }
 
-int count(int side) { return static_cast<int>(entries_of(side).size()); }
-
-bool take(int side, int position, EntryView& entry) {
-    const auto& entries = entries_of(side);
+bool take(void* sides, int side, int position, EntryView& entry) {
+    const auto& entries = static_cast<const Sides*>(sides)->of(side);
     if (position < 1 || position > static_cast<int>(entries.size())) {
         ADD_FAILURE() << "entry " << position << " of " << entries.size() << " taken";
         return false;
@@ -33,8 +35,6 @@ bool take(int side, int position, EntryView& entry) {
     entry = entries[static_cast<std::size_t>(position - 1)];
     return true;
 }
-
-constexpr report::EntrySource memory_entries{count, take};
 
 // n entries; every `zero_every`-th one (when not 0) has amount 0.
 std::vector<EntryView> entries(int n, const char* key = "101   ", common::Cents amount = 100, int zero_every = 0) {
@@ -45,9 +45,9 @@ std::vector<EntryView> entries(int n, const char* key = "101   ", common::Cents 
     return out;
 }
 
-std::string write(const report::ReportHeading& heading = {"03-07-2004", "1010", 0, 0}) {
+std::string write(Sides sides, const report::ReportHeading& heading = {"03-07-2004", "1010", 0, 0}) {
     report::TextSink sink = report::memory_sink();
-    report::write_report(sink, heading, memory_entries);
+    report::write_report(sink, heading, report::EntrySource{&sides, count, take});
     return sink.bytes;
 }
 
@@ -84,9 +84,8 @@ TEST(ReportWriterTest, BreaksPagesAndPlacesTheTotals) {
         {"a tenth page", entries(440), entries(17), with(full_pages(8), {0}), 23},
     };
     for (const auto& c : cases) {
-        bank_entries = c.bank;
-        book_entries = c.book;
-        const auto pages = pages_of(write());
+        const Sides sides{c.bank, c.book};
+        const auto pages = pages_of(write(sides));
         std::vector<int> lines;
         for (const auto& page : pages) lines.push_back(page.entry_lines);
         EXPECT_EQ(lines, c.entry_lines) << c.name;
@@ -102,9 +101,8 @@ TEST(ReportWriterTest, BreaksPagesAndPlacesTheTotals) {
 }
 
 TEST(ReportWriterTest, LaterPagesStartWithAFormFeedLine) {
-    bank_entries = entries(48);
-    book_entries = {};
-    const auto lines = lines_of(write());
+    const Sides sides{entries(48), {}};
+    const auto lines = lines_of(write(sides));
     const std::vector<std::string> second_heading_start{"\x0C", std::string(heading_start)};
     // Heading lines 2 to 13 and the ending balances on page 1, then 48 entries.
     ASSERT_GT(lines.size(), 75u);
@@ -115,9 +113,8 @@ TEST(ReportWriterTest, LaterPagesStartWithAFormFeedLine) {
 }
 
 TEST(ReportWriterTest, PageNumbersAreNotPadded) {
-    bank_entries = entries(440);
-    book_entries = {};
-    const std::string report = write();
+    const Sides sides{entries(440), {}};
+    const std::string report = write(sides);
     EXPECT_NE(report.find("\r\n" + std::string(71, ' ') + "\x1B\x6A\x24Page 10\r\n"), std::string::npos);
     EXPECT_NE(report.find("\r\n" + std::string(71, ' ') + "\x1B\x6A\x24Page 9\r\n"), std::string::npos);
 }
@@ -134,9 +131,8 @@ TEST(ReportWriterTest, BankEntriesAreChecksWhenTheirKeyReadsAsANumberOtherThan0)
         {"/12   ", false},
     };
     for (const auto& c : cases) {
-        bank_entries = entries(1, c.key, 1234);
-        book_entries = {};
-        const std::string report = write();
+        const Sides sides{entries(1, c.key, 1234), {}};
+        const std::string report = write(sides);
         EXPECT_EQ(columns(line_starting(report, "TOTAL OUTSTANDING CKS:"), 29, 10), c.check ? "12.34" : "0.00") << c.key;
         EXPECT_EQ(columns(line_starting(report, "TOTAL D.I.T. + ADJMTS:"), 29, 10), c.check ? "0.00" : "12.34") << c.key;
     }
@@ -161,9 +157,8 @@ TEST(ReportWriterTest, AdjustedBalancesAndTheirDifference) {
          {{"~~~~~~", "e", 7000}, {"X     ", "z", 0}}, "0.00", "0.00", nullptr},
     };
     for (const auto& c : cases) {
-        bank_entries = c.bank;
-        book_entries = c.book;
-        const std::string report = write({"d", "1010", c.bank_ending, c.book_ending});
+        const Sides sides{c.bank, c.book};
+        const std::string report = write(sides, {"d", "1010", c.bank_ending, c.book_ending});
         const std::string adjusted = line_starting(report, "ADJUSTED BALANCE:");
         EXPECT_EQ(columns(adjusted, 29, 10), c.bank_adjusted) << c.name;
         EXPECT_EQ(columns(adjusted, 71, 10), c.book_adjusted) << c.name;
@@ -176,9 +171,9 @@ TEST(ReportWriterTest, AdjustedBalancesAndTheirDifference) {
 TEST(ReportWriterTest, HugeAmountsStayWithinTheRangeOfCents) {
     constexpr auto most = std::numeric_limits<common::Cents>::max();
     constexpr auto least = std::numeric_limits<common::Cents>::min();
-    bank_entries = {{"101   ", "a", most}, {"101   ", "b", most}, {"DP    ", "c", least}, {"DP    ", "d", least}};
-    book_entries = {{"X     ", "e", most}, {"X     ", "f", most}};
-    const std::string report = write({"d", "1010", least, least});
+    const Sides sides{{{"101   ", "a", most}, {"101   ", "b", most}, {"DP    ", "c", least}, {"DP    ", "d", least}},
+                      {{"X     ", "e", most}, {"X     ", "f", most}}};
+    const std::string report = write(sides, {"d", "1010", least, least});
     // Sums stop at the edge of the range instead of wrapping round to the other sign.
     EXPECT_EQ(columns(line_starting(report, "TOTAL OUTSTANDING CKS:"), 29, 10), "92,233,720");
     EXPECT_EQ(columns(line_starting(report, "TOTAL D.I.T. + ADJMTS:"), 29, 10), "-92,233,72");
@@ -187,10 +182,9 @@ TEST(ReportWriterTest, HugeAmountsStayWithinTheRangeOfCents) {
 }
 
 TEST(ReportWriterTest, EachRunStartsAfresh) {
-    bank_entries = entries(60);
-    book_entries = entries(3, "X     ", -5);
-    const std::string first = write();
-    EXPECT_EQ(write(), first);
+    const Sides sides{entries(60), entries(3, "X     ", -5)};
+    const std::string first = write(sides);
+    EXPECT_EQ(write(sides), first);
 }
 
 }  // namespace

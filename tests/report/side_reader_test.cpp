@@ -46,7 +46,8 @@ TEST_F(SideReaderTest, SummaryCountsTheIndexAndFindsTheEndingBalance) {
             dir.write(std::string(prefix) + "1010.IDX", c.index);
             open_worksheet(dir, "1010");
             const int side = prefix == std::string("BA") ? worksheet::bank_side : worksheet::book_side;
-            const report::SideSummary summary = report::side_summary(side);
+            report::SideReading reading;
+            const report::SideSummary summary = report::side_summary(reading, side);
             EXPECT_EQ(summary.count, c.count) << c.name << " " << prefix;
             EXPECT_EQ(summary.ending_balance, c.ending_balance) << c.name << " " << prefix;
             common::close_all_files();
@@ -57,11 +58,12 @@ TEST_F(SideReaderTest, SummaryCountsTheIndexAndFindsTheEndingBalance) {
 TEST_F(SideReaderTest, SidesWithoutOpenFilesAreEmpty) {
     worksheet::reset_state();
     for (const int side : {worksheet::bank_side, worksheet::book_side, 0}) {
-        const report::SideSummary summary = report::side_summary(side);
+        report::SideReading reading;
+        const report::SideSummary summary = report::side_summary(reading, side);
         EXPECT_EQ(summary.count, 0) << side;
         EXPECT_EQ(summary.ending_balance, 0) << side;
         report::EntryView entry;
-        EXPECT_FALSE(report::take_entry(side, 1, entry)) << side;
+        EXPECT_FALSE(report::take_entry(reading, side, 1, entry)) << side;
     }
 }
 
@@ -83,9 +85,10 @@ TEST_F(SideReaderTest, TakesTheEntryTheIndexNames) {
         {3, false, "", "", 0},
         {4, true, std::string(6, '\0'), std::string(20, '\0'), 0},
     };
+    report::SideReading reading;
     for (const auto& c : cases) {
         report::EntryView entry;
-        ASSERT_EQ(report::take_entry(worksheet::book_side, c.position, entry), c.taken) << c.position;
+        ASSERT_EQ(report::take_entry(reading, worksheet::book_side, c.position, entry), c.taken) << c.position;
         if (!c.taken) continue;
         EXPECT_EQ(entry.key, c.key) << c.position;
         EXPECT_EQ(entry.description, c.description) << c.position;
@@ -106,11 +109,11 @@ TEST_F(SideReaderTest, FollowsTheIndexAcrossALongSideInAnyOrder) {
     TempDir dir;
     write_side(dir, "BA", "1010", data, index);
     open_worksheet(dir, "1010");
-    report::start_side_reading();
+    report::SideReading reading;
     ASSERT_EQ(report::side_count(worksheet::bank_side), static_cast<int>(index.size()));
     for (std::size_t p = 0; p < index.size(); ++p) {
         report::EntryView entry;
-        ASSERT_TRUE(report::take_entry(worksheet::bank_side, static_cast<int>(p + 1), entry)) << p + 1;
+        ASSERT_TRUE(report::take_entry(reading, worksheet::bank_side, static_cast<int>(p + 1), entry)) << p + 1;
         const int n = index[p].record_number;
         const bool stored = n <= static_cast<int>(data.size());
         const Rec expected = stored ? data[static_cast<std::size_t>(n - 1)] : Rec{std::string(6, '\0'), std::string(20, '\0'), ""};
