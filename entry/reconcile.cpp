@@ -1,10 +1,9 @@
 #include "entry/reconcile.h"
 
-#include "common/record_file.h"
 #include "platform/window.h"
 #include "window/events.h"
 #include "window/layout.h"
-#include "worksheet/rewrite.h"
+#include "worksheet/open_account.h"
 #include "worksheet/state.h"
 
 namespace entry {
@@ -20,10 +19,7 @@ int reconcile(const std::string& data_directory) {
     platform::run_main_window(window::main_window_layout(data_directory, colour_depth, screen_width),
                               window::main_window_handlers());
 
-    common::close_all_files();
-    worksheet::rewrite_worksheet();
-    ws.no_worksheet = false;
-    common::close_all_files();
+    worksheet::close_account();
     return 0;
 }
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "common/controls.h"
 #include "common/number_format.h"
 #include "common/text.h"
 #include "ledger/ledger_files.h"
-#include "platform/ui.h"
 #include "worksheet/entries.h"
 #include "worksheet/state.h"
 
@@ -15,30 +15,26 @@ namespace ledger {
 
 namespace {
 
-constexpr int bank_key_box = 101;
-constexpr int bank_description_box = 102;
-constexpr int bank_amount_box = 103;
+using controls::bank_amount_box;
+using controls::bank_description_box;
+using controls::bank_key_box;
 
 // Hands the pending check to add-or-replace, as typing it would.
-void write_pending(common::Cents total) {
+void write_pending(common::Cents total, ImportResult& result) {
     std::string& amount = worksheet::edit_buffer(bank_amount_box);
     amount = common::format_cents(total, common::amount_mask);
-    if (total != 0) {
-        worksheet::add_or_replace_entry(worksheet::bank_side, worksheet::edit_buffer(bank_key_box),
-                                        worksheet::edit_buffer(bank_description_box), amount);
-    }
+    if (total == 0) return;
+    const bool taken = worksheet::add_or_replace_entry(worksheet::bank_side, worksheet::edit_buffer(bank_key_box),
+                                                       worksheet::edit_buffer(bank_description_box), amount);
+    ++(taken ? result.entered : result.refused);
 }
 
 }  // namespace
 
-void import_checks() {
-    if (platform::message_box("Update reconciliation WITH CASH DISBURSEMENT from Journal transactions ?",
-                              "Enter New Checks", platform::mb_yesno) != platform::id_yes) {
-        return;
-    }
-    const std::string journal =
-        platform::input_box("Update Code", "Enter G/L JOURNAL to be searched for checks (0=ABORT) ", "");
-    if (journal.empty() || journal == "0") return;
+ImportResult import_checks(std::string_view journal) {
+    ImportResult result;
+    // An empty answer would match every journal code.
+    if (journal.empty() || journal == "0") return result;
 
     const Ledger& l = ledger_state();
     const std::string_view trimmed_journal = common::trim_right_blanks(journal);
@@ -59,7 +55,7 @@ void import_checks() {
         const common::Cents amount = common::trim_right_blanks(line.journal) == trimmed_journal ? line.amount : 0;
 
         if (common::trim_blanks(line.check) != common::trim_blanks(last_check) && !pending_key.empty()) {
-            write_pending(total);
+            write_pending(total, result);
             total = 0;
             pending_key.clear();
             pending_description.clear();
@@ -73,11 +69,12 @@ void import_checks() {
         }
     }
     if (!pending_key.empty() && total != 0) {
-        write_pending(total);
+        write_pending(total, result);
         total = 0;
         pending_key.clear();
         pending_description.clear();
     }
+    return result;
 }
 
 }  // namespace ledger

@@ -1,11 +1,19 @@
 #pragma once
 
+#include <string_view>
+
 namespace ledger {
 
-// Asks for a journal, then brings that journal's checks into the bank side,
-// one entry per check: key the check number, amount the negated total of
-// the check's consecutive lines. The pending check lives in the bank side's
-// edit buffers, which each check is handed through to add-or-replace.
-void import_checks();
+// Brings the checks of journal `journal` into the bank side of the open
+// account, one entry per check: key the check number, amount the negated
+// total of the check's consecutive lines. The pending check lives in the
+// bank side's edit buffers, which each check is handed through to
+// add-or-replace. An empty journal or "0" (the answers that abort the
+// window's prompt) imports nothing. Callers refresh the balances afterwards.
+struct ImportResult {
+    int entered = 0;  // checks add-or-replace took
+    int refused = 0;  // checks it refused (an amount no line can show, a full side)
+};
+ImportResult import_checks(std::string_view journal);
 
 }  // namespace ledger

@@ -14,27 +14,19 @@
 
 namespace report {
 
-namespace {
-
-// A pause between emptying the file and writing it, which the host's
-// printing libraries may count on.
-constexpr unsigned settle_ms = 300;
-
-}  // namespace
-
-bool write_reconciliation_file(const std::string& data_directory, const std::string& date) {
+bool write_reconciliation_file(const std::string& data_directory, const std::string& date, Pause pause) {
     const std::string name = data_directory + std::string(report_file_suffix);
     common::RecordFile file = common::create_empty_record_file(name, 1);
     if (!common::is_open(file)) return false;
-    platform::sleep_ms(settle_ms);
+    if (pause == Pause::for_printing_library) platform::sleep_ms(print_pause_ms);
 
-    start_side_reading();
-    const SideSummary bank = side_summary(worksheet::bank_side);
-    const SideSummary book = side_summary(worksheet::book_side);
+    SideReading reading;
+    const SideSummary bank = side_summary(reading, worksheet::bank_side);
+    const SideSummary book = side_summary(reading, worksheet::book_side);
     const ReportHeading heading{date, std::string(common::trim_right_blanks(worksheet::state().chosen_account)),
                                 bank.ending_balance, book.ending_balance};
     TextSink sink = file_sink(file);
-    write_report(sink, heading, worksheet_entries);
+    write_report(sink, heading, worksheet_entries(reading));
     const bool complete = flush_sink(sink);
     common::close_record_file(file);
     return complete;
@@ -52,11 +44,14 @@ void print_reconciliation(const std::string& data_directory) {
     if (date.empty()) return;
 
     // An old report left in the file, or half a new one, must not reach the printer.
-    if (!write_reconciliation_file(data_directory, date)) {
+    if (!write_reconciliation_file(data_directory, date, Pause::for_printing_library)) {
         platform::default_beep();
         return;
     }
+    print_report_file(data_directory);
+}
 
+void print_report_file(const std::string& data_directory) {
     std::string choice = platform::pick_printer();
     // The command goes on as zero-terminated text: a NUL in the choice would
     // end it early, so the choice ends there instead.

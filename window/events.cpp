@@ -2,41 +2,26 @@
 
 #include <string>
 
-#include "common/number_format.h"
+#include "common/controls.h"
 #include "common/record_file.h"
 #include "common/text.h"
 #include "ledger/import.h"
-#include "ledger/lookup.h"
 #include "platform/ui.h"
 #include "report/print_run.h"
 #include "window/help.h"
 #include "worksheet/balances.h"
 #include "worksheet/entries.h"
+#include "worksheet/load.h"
 #include "worksheet/open_account.h"
-#include "worksheet/rewrite.h"
 #include "worksheet/state.h"
 
 namespace window {
 
 namespace {
 
-constexpr int account_timer = 1;
-constexpr int enter_command = 1;
-constexpr int bank_list = worksheet::bank_side, book_list = worksheet::book_side;
-constexpr int bank_key = 101, bank_description = 102, bank_amount = 103;
-constexpr int book_key = 104, book_description = 105, book_amount = 106;
+using namespace controls;
 
-enum Command {
-    exit_command = 429,
-    quick_help_command = 454,
-    help_contents_command = 455,
-    about_command = 456,
-    print_command = 476,
-    change_account_command = 478,
-    import_command = 479,
-    bank_ending_command = 481,
-    book_ending_command = 482,
-};
+constexpr int account_timer = 1;
 
 std::string part(const std::string& line, std::size_t first, std::size_t width) {
     return first - 1 < line.size() ? line.substr(first - 1, width) : std::string();
@@ -48,7 +33,7 @@ void account_choice() {
 
 void double_click_delete(int list) {
     auto& ws = worksheet::state();
-    const int key_box = list == bank_list ? bank_key : book_key;
+    const int key_box = first_box_of(list);
     const std::string line = platform::list_selected_row(list);
     const std::string key = part(line, 1, 6);
     const std::string description(common::trim_blanks(part(line, 8, 22)));
@@ -91,59 +76,58 @@ void write_entry(int side, int first_box) {
 void enter() {
     auto& ws = worksheet::state();
     ws.current_text_box += 1;
-    if (ws.current_text_box == book_key) {
-        write_entry(bank_list, bank_key);
-        ws.current_text_box = bank_key;
-    } else if (ws.current_text_box == book_amount + 1) {
-        write_entry(book_list, book_key);
-        ws.current_text_box = book_key;
+    if (ws.current_text_box == bank_amount_box + 1) {
+        write_entry(bank_list, bank_key_box);
+        ws.current_text_box = bank_key_box;
+    } else if (ws.current_text_box == book_amount_box + 1) {
+        write_entry(book_list, book_key_box);
+        ws.current_text_box = book_key_box;
     }
     platform::focus_control(ws.current_text_box);
 }
 
-void empty_list(int list) {
-    platform::list_suspend_redraw(list);
-    for (int row = platform::list_row_count(list); row >= 1; --row) platform::list_delete_row(list, row);
-    platform::list_resume_redraw(list);
-}
-
 void change_bank_account() {
-    auto& ws = worksheet::state();
-    common::close_all_files();
-    worksheet::rewrite_worksheet();
-    empty_list(bank_list);
-    empty_list(book_list);
-    ws.bank.lines.clear();
-    ws.book.lines.clear();
-    ws.bank.lines_sum = ws.book.lines_sum = 0;
+    worksheet::close_account();
+    worksheet::empty_worksheet();
     account_choice();
 }
 
-// Pre-fills a side's boxes for its ending-balance entry.
-void fill_ending(int first_box) {
-    worksheet::edit_buffer(first_box) = std::string(worksheet::ending_key);
-    worksheet::edit_buffer(first_box + 1) = std::string(worksheet::ending_description);
+// Pre-fills a side's key and description boxes for its ending-balance entry.
+void fill_ending(int first_box, const worksheet::EntryTexts& entry) {
+    worksheet::edit_buffer(first_box) = entry.key;
+    worksheet::edit_buffer(first_box + 1) = entry.description;
     // Copies: setting a box's text reports back into its buffer.
     platform::set_control_text(first_box, std::string(worksheet::edit_buffer(first_box)));
     platform::set_control_text(first_box + 1, std::string(worksheet::edit_buffer(first_box + 1)));
 }
 
 void bank_ending_balance() {
-    fill_ending(bank_key);
-    worksheet::edit_buffer(bank_amount).clear();
-    platform::set_control_text(bank_amount, "");
-    platform::focus_control(bank_amount);
+    fill_ending(bank_key_box, worksheet::ending_balance_entry(worksheet::bank_side));
+    worksheet::edit_buffer(bank_amount_box).clear();
+    platform::set_control_text(bank_amount_box, "");
+    platform::focus_control(bank_amount_box);
     worksheet::refresh_balances();
 }
 
 void book_ending_balance() {
-    fill_ending(book_key);
-    platform::set_control_text(book_amount, "");
-    const common::Cents balance = ledger::compute_book_balance();
-    worksheet::edit_buffer(book_amount) = common::format_cents(balance, common::amount_mask);
+    const worksheet::EntryTexts entry = worksheet::ending_balance_entry(worksheet::book_side);
+    fill_ending(book_key_box, entry);
+    platform::set_control_text(book_amount_box, "");
+    worksheet::edit_buffer(book_amount_box) = entry.amount;
     worksheet::refresh_balances();
-    platform::set_control_text(book_amount, std::string(worksheet::edit_buffer(book_amount)));
-    platform::focus_control(book_amount);
+    platform::set_control_text(book_amount_box, std::string(worksheet::edit_buffer(book_amount_box)));
+    platform::focus_control(book_amount_box);
+}
+
+// The two questions before an import; the import itself is the ledger's.
+void update_bank_side() {
+    if (platform::message_box("Update reconciliation WITH CASH DISBURSEMENT from Journal transactions ?",
+                              "Enter New Checks", platform::mb_yesno) != platform::id_yes) {
+        return;
+    }
+    const std::string journal =
+        platform::input_box("Update Code", "Enter G/L JOURNAL to be searched for checks (0=ABORT) ", "");
+    ledger::import_checks(journal);
 }
 
 // Runs one event's work. Should it fail part-way (memory running out, say),
@@ -186,32 +170,35 @@ void dispatch(int notification, int control) {
         double_click_delete(control);
     }
     auto& ws = worksheet::state();
-    if (control >= worksheet::first_text_box && control <= worksheet::last_text_box) {
+    if (control >= first_text_box && control <= last_text_box) {
         ws.current_text_box = control;
         worksheet::edit_buffer(control) = platform::control_text(control);
         return;
     }
     switch (control) {
-    case enter_command: enter(); break;
-    case exit_command: platform::destroy_main_window(); break;
-    case quick_help_command: show_quick_help(); break;
-    case help_contents_command: show_help_contents(); break;
-    case about_command: show_about(); break;
-    case print_command: report::print_reconciliation(ws.data_directory); break;
-    case change_account_command: change_bank_account(); break;
-    case import_command:
-        ledger::import_checks();
+    case commands::enter: enter(); break;
+    case commands::exit_module: platform::destroy_main_window(); break;
+    case commands::quick_help: show_quick_help(); break;
+    case commands::help_contents: show_help_contents(); break;
+    case commands::about: show_about(); break;
+    case commands::print_reconciliation: report::print_reconciliation(ws.data_directory); break;
+    case commands::change_bank_account: change_bank_account(); break;
+    case commands::update_bank_side:
+        update_bank_side();
         worksheet::refresh_balances();
         break;
-    case bank_ending_command: bank_ending_balance(); break;
-    case book_ending_command: book_ending_balance(); break;
+    case commands::bank_ending_balance: bank_ending_balance(); break;
+    case commands::book_ending_balance: book_ending_balance(); break;
     default: break;
     }
 }
 
 }  // namespace
 
-bool is_transparent_caption(int control) { return (control >= 25 && control <= 30) || (control >= 35 && control <= 40); }
+bool is_transparent_caption(int control) {
+    return (control >= bank_key_caption && control <= book_amount_caption) ||
+           (control >= bank_key_entry_caption && control <= book_amount_entry_caption);
+}
 
 void on_right_button_down() {
     guarded([] { right_click_fill(); });
@@ -227,7 +214,7 @@ void right_click_fill() {
     const std::string key = part(line, 1, 6);
     const std::string description = part(line, 8, 22);
     const std::string amount(common::trim_left_blanks(part(line, 31, std::string::npos)));
-    const int first_box = control == bank_list ? bank_key : book_key;
+    const int first_box = first_box_of(control);
     platform::set_control_text(first_box, key);
     platform::set_control_text(first_box + 1, description);
     platform::set_control_text(first_box + 2, amount);

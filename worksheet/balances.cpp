@@ -20,8 +20,8 @@ void show_balance(const Side& side) {
 
 void refresh_balances() {
     Worksheet& ws = state();
-    ws.bank.balance = ws.bank.lines_sum = sum_of_lines(ws.bank);
-    ws.book.balance = ws.book.lines_sum = sum_of_lines(ws.book);
+    ws.bank.balance = ws.bank.lines_sum;
+    ws.book.balance = ws.book.lines_sum;
     show_balance(ws.bank);
     show_balance(ws.book);
 }

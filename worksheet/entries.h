@@ -19,4 +19,21 @@ bool add_or_replace_entry(int side, std::string& key, std::string_view descripti
 // removed then.
 bool delete_entry(int side, std::string& key);
 
+// What an entry is made of before it goes in: key, description, amount text.
+struct EntryTexts {
+    std::string key;
+    std::string description;
+    std::string amount;
+};
+
+// The side's ending-balance entry as the Edit menu offers it: key "~~~~~~",
+// description "Ending Balance", and as its amount nothing on the bank side
+// and the cash account's book balance ("#.00") on the book side.
+EntryTexts ending_balance_entry(int side);
+
+// Enters the side's ending balance with that amount text, as the Enter that
+// follows the Edit menu's offer does, and refreshes both balances. False
+// when add-or-replace refuses the amount (nothing changes then).
+bool enter_ending_balance(int side, std::string_view amount_text);
+
 }  // namespace worksheet

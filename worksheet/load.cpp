@@ -15,13 +15,13 @@ namespace worksheet {
 namespace {
 
 void empty_side(Side& side) {
+    platform::list_suspend_redraw(side.list);
+    for (int row = platform::list_row_count(side.list); row >= 1; --row) platform::list_delete_row(side.list, row);
+    platform::list_resume_redraw(side.list);
     side.lines.clear();
     side.balance = 0;
     side.lines_sum = 0;
     side.in_line_order = true;
-    platform::list_suspend_redraw(side.list);
-    show_all_lines(side);
-    platform::list_resume_redraw(side.list);
 }
 
 void read_side(Side& side) {
@@ -66,10 +66,14 @@ void read_side(Side& side) {
 
 }  // namespace
 
+void empty_worksheet() {
+    empty_side(state().bank);
+    empty_side(state().book);
+}
+
 void load_worksheet(const std::string& data_directory, std::string& account) {
     Worksheet& ws = state();
-    empty_side(ws.bank);
-    empty_side(ws.book);
+    empty_worksheet();
 
     const std::string stem = account_stem(account);
     const FileNames names = worksheet_file_names(data_directory, stem);

@@ -10,4 +10,8 @@ namespace worksheet {
 // account number carries "$" for its first "." from here on.
 void load_worksheet(const std::string& data_directory, std::string& account);
 
+// Empties both sides, bank first: each list loses its rows from the last up
+// while its repainting is suspended, then the lines and balances go.
+void empty_worksheet();
+
 }  // namespace worksheet

@@ -10,6 +10,7 @@
 #include "platform/ui.h"
 #include "worksheet/lines.h"
 #include "worksheet/load.h"
+#include "worksheet/rewrite.h"
 #include "worksheet/state.h"
 
 namespace worksheet {
@@ -82,6 +83,13 @@ OpenResult open_account(const std::string& data_directory) {
     }
     load_worksheet(data_directory, ws.chosen_account);
     return OpenResult::opened;
+}
+
+void close_account() {
+    common::close_all_files();
+    rewrite_worksheet();
+    state().no_worksheet = false;
+    common::close_all_files();
 }
 
 bool choose_account() {

@@ -1,4 +1,4 @@
-// Choosing a cash account and opening it.
+// Choosing a cash account, opening it and leaving it.
 #pragma once
 
 #include <string>
@@ -22,6 +22,11 @@ OpenResult open_account(const std::string& data_directory);
 // chosen: every file is closed and the no-worksheet flag set, and the caller
 // closes the window.
 bool choose_account();
+
+// Leaves the open account: closes every file, writes the worksheet back
+// (nothing is written while the no-worksheet flag is set, which it clears)
+// and closes every file again. The lines stay in memory as they were.
+void close_account();
 
 // Whether the account stem can stand in a file name in the data directory.
 bool stem_fits_file_name(std::string_view stem);

@@ -40,11 +40,9 @@ void BM_ImportTenThousandChecks(benchmark::State& state) {
         state.PauseTiming();
         reset_module();
         open_account_in(dir.path(), "1010");
-        headless::queue_message_answer(platform::id_yes);
-        headless::queue_input_answer("CD");
         state.ResumeTiming();
 
-        ledger::import_checks();
+        ledger::import_checks("CD");
         after = worksheet::state().bank.lines.size();
     }
     state.counters["bank_lines_after"] = static_cast<double>(after);

@@ -48,12 +48,6 @@ protected:
         ASSERT_EQ(open_account_in(dir.path(), "1010"), worksheet::OpenResult::opened);
     }
 
-    static void run(int answer, const std::string& journal) {
-        headless::queue_message_answer(answer);
-        if (answer == platform::id_yes) headless::queue_input_answer(journal);
-        ledger::import_checks();
-    }
-
     static std::vector<std::string> bank() {
         std::vector<std::string> out;
         for (const auto& l : worksheet::state().bank.lines) {
@@ -92,29 +86,23 @@ TEST_F(ImportTest, TotalsEachCheckAndEntersItNegated) {
     for (const auto& c : cases) {
         SetUp();
         open(c.journal);
-        run(platform::id_yes, c.answer);
+        ledger::import_checks(c.answer);
         EXPECT_EQ(bank(), c.bank) << c.name;
         EXPECT_EQ(headless::rows(601), worksheet::state().bank.lines) << c.name;
         common::close_all_files();
     }
 }
 
-TEST_F(ImportTest, AsksFirstAndStopsOnNoZeroOrNothing) {
-    open({{"CD", "101", 10}});
-    run(platform::id_no, "CD");
-    EXPECT_TRUE(headless::input_boxes().empty());
-    run(platform::id_yes, "0");
-    run(platform::id_yes, "");
-    EXPECT_TRUE(worksheet::state().bank.lines.empty());
-    ASSERT_EQ(headless::message_boxes().size(), 3u);
-    const auto& question = headless::message_boxes()[0];
-    EXPECT_EQ(question.text, "Update reconciliation WITH CASH DISBURSEMENT from Journal transactions ?");
-    EXPECT_EQ(question.title, "Enter New Checks");
-    EXPECT_EQ(question.style, platform::mb_yesno);
-    ASSERT_EQ(headless::input_boxes().size(), 2u);
-    EXPECT_EQ(headless::input_boxes()[0].caption, "Update Code");
-    EXPECT_EQ(headless::input_boxes()[0].prompt, "Enter G/L JOURNAL to be searched for checks (0=ABORT) ");
-    EXPECT_EQ(headless::input_boxes()[0].initial, "");
+// The answers that abort the window's prompt import nothing here either: an
+// empty journal would otherwise match every journal code.
+TEST_F(ImportTest, NothingOrZeroImportsNothing) {
+    open({{"CD", "101", 10}, {"0", "102", 10}});
+    for (const char* journal : {"", "0"}) {
+        const ledger::ImportResult result = ledger::import_checks(journal);
+        EXPECT_EQ(result.entered + result.refused, 0) << journal;
+        EXPECT_TRUE(worksheet::state().bank.lines.empty()) << journal;
+    }
+    EXPECT_TRUE(headless::message_boxes().empty());
 }
 
 TEST_F(ImportTest, ThePendingCheckLivesInTheBankEditBuffers) {
@@ -122,7 +110,7 @@ TEST_F(ImportTest, ThePendingCheckLivesInTheBankEditBuffers) {
     worksheet::edit_buffer(101) = "typed";
     worksheet::edit_buffer(102) = "by hand";
     worksheet::edit_buffer(103) = "1.00";
-    run(platform::id_yes, "CD");
+    ledger::import_checks("CD");
     EXPECT_EQ(worksheet::state().bank.lines, std::vector<std::string>{line("101", "A description longer t", "-10.00")});
     // The last check totalled 0 and was not written: its key (leading blanks
     // removed) and description (22 characters) stay.
@@ -134,32 +122,34 @@ TEST_F(ImportTest, ThePendingCheckLivesInTheBankEditBuffers) {
 TEST_F(ImportTest, ReplacesABankEntryWithTheSameKey) {
     write_side(dir, "BA", "1010", {{"101", "Typed earlier", "-99.00"}, {"~~~~~~", "", "500.00"}});
     open({{"CD", "101", 12}});
-    run(platform::id_yes, "CD");
+    ledger::import_checks("CD");
     EXPECT_EQ(bank(), (std::vector<std::string>{"~~~~~~ 500.00", "101 -12.00"}));
     EXPECT_EQ(headless::text(42), "488.00");
 }
 
 TEST_F(ImportTest, ScansOnlyAsFarAsTheTransactionCount) {
     open({{"CD", "101", 10}, {"CD", "102", 20}, {"CD", "103", 30}}, 2);
-    run(platform::id_yes, "CD");
+    ledger::import_checks("CD");
     EXPECT_EQ(bank(), (std::vector<std::string>{"101 -10.00", "102 -20.00"}));
 
     SetUp();
     open({{"CD", "101", 10}}, 500);  // beyond the file: zero records match nothing
-    run(platform::id_yes, "CD");
+    ledger::import_checks("CD");
     EXPECT_EQ(bank(), std::vector<std::string>{"101 -10.00"});
 
     SetUp();
     open({{"CD", "101", 10}}, -3);
-    run(platform::id_yes, "CD");
+    ledger::import_checks("CD");
     EXPECT_TRUE(bank().empty());
 }
 
 TEST_F(ImportTest, TotalsALineCannotShowAreRefusedWithABeep) {
     open({{"CD", "101", 2e7}, {"CD", "102", 5e6}, {"CD", "102", 6e6}, {"CD", "103", 1}, {"CD", "104", 1e300}});
-    run(platform::id_yes, "CD");
+    const ledger::ImportResult result = ledger::import_checks("CD");
     EXPECT_EQ(bank(), std::vector<std::string>{"103 -1.00"});
     EXPECT_EQ(headless::beeps(), 2);
+    EXPECT_EQ(result.entered, 1);
+    EXPECT_EQ(result.refused, 2);
 }
 
 }  // namespace

@@ -244,6 +244,32 @@ TEST_F(WindowTest, ImportRefreshesBothBalances) {
     EXPECT_EQ(headless::text(42), "1095.00");
 }
 
+TEST_F(WindowTest, ImportAsksFirstAndStopsOnNoZeroOrNothing) {
+    host::Ledger l = small_company;
+    l.journal = {{"CD", "1003", "Office chairs", "4000", 80.00}};
+    ASSERT_TRUE(host::write_ledger(dir.path(), l));
+    open_window();
+    const auto shown = headless::rows(601);
+    headless::queue_message_answer(platform::id_no);
+    window::on_command(0, 479);
+    EXPECT_TRUE(headless::input_boxes().empty());
+    for (const char* answer : {"0", ""}) {
+        headless::queue_message_answer(platform::id_yes);
+        headless::queue_input_answer(answer);
+        window::on_command(0, 479);
+    }
+    EXPECT_EQ(headless::rows(601), shown);
+    ASSERT_EQ(headless::message_boxes().size(), 3u);
+    const auto& question = headless::message_boxes()[0];
+    EXPECT_EQ(question.text, "Update reconciliation WITH CASH DISBURSEMENT from Journal transactions ?");
+    EXPECT_EQ(question.title, "Enter New Checks");
+    EXPECT_EQ(question.style, platform::mb_yesno);
+    ASSERT_EQ(headless::input_boxes().size(), 2u);
+    EXPECT_EQ(headless::input_boxes()[0].caption, "Update Code");
+    EXPECT_EQ(headless::input_boxes()[0].prompt, "Enter G/L JOURNAL to be searched for checks (0=ABORT) ");
+    EXPECT_EQ(headless::input_boxes()[0].initial, "");
+}
+
 TEST_F(WindowTest, ScreensUpTo800PixelsPutTheWindowTopLeft) {
     for (const auto& [width, moved] : {std::pair{640, true}, {800, true}, {801, false}, {1024, false}}) {
         SetUp();

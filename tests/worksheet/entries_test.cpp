@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/number_format.h"
 #include "common/record_file.h"
 #include "common/text.h"
 #include "platform/headless/headless.h"
@@ -212,20 +213,26 @@ TEST_F(EntriesTest, ChangesShowTheSumOfTheLinesAsShown) {
     EXPECT_EQ(headless::text(42), "12345679.50");
 }
 
-TEST_F(EntriesTest, RefreshBalancesSumsTheLines) {
-    open({{"~~~~~~", "", "1000.00"}, {"101", "Check", "-250.00"}, {"DP0115", "Deposit", "100.00"}},
+// Refresh balances shows the sums the changes of the lines keep: after
+// loading, the lines as shown (a cut amount counts as cut); lines changed
+// behind the operations' backs count once counted again.
+TEST_F(EntriesTest, RefreshBalancesShowsTheSumsOfTheLines) {
+    open({{"~~~~~~", "", "1000.00"}, {"101", "Check", "-250.00"}, {"DP0115", "Deposit", "100.00"}, {"A", "", "12345678.55"}},
          {{"~~~~~~", "", "850.00"}});
-    auto& ws = worksheet::state();
-    ws.book.lines.push_back("");                 // a short line adds nothing
-    ws.book.lines.push_back("X      short");
+    EXPECT_EQ(headless::text(42), "12346528.55");
     worksheet::refresh_balances();
-    EXPECT_EQ(headless::text(42), "850.00");
+    EXPECT_EQ(headless::text(42), "12346528.50");
     EXPECT_EQ(headless::text(43), "850.00");
+
+    auto& ws = worksheet::state();
+    ws.book.lines.push_back("");  // a short line adds nothing
+    ws.book.lines.push_back("X      short");
     ws.bank.lines = {line("1", "", "-12.05")};
-    ws.book.lines.clear();
+    worksheet::recount_lines_sum(ws.bank);
+    worksheet::recount_lines_sum(ws.book);
     worksheet::refresh_balances();
     EXPECT_EQ(headless::text(42), "-12.05");
-    EXPECT_EQ(headless::text(43), "0.00");
+    EXPECT_EQ(headless::text(43), "850.00");
 }
 
 // The operations as the layout states them, done the slow, plain way: a
@@ -283,7 +290,7 @@ TEST_F(EntriesTest, QuickLineOrderGivesWhatThePlainOperationsGive) {
             const std::string key = keys[random() % keys.size()];
             const std::string description(1, static_cast<char>('a' + random() % 26));
             const std::string amount = std::to_string(static_cast<int>(random() % 1000) - 300);
-            switch (random() % 5) {
+            switch (random() % 6) {
             case 0: {
                 std::string k = key;
                 worksheet::delete_entry(bank_side, k);
@@ -310,6 +317,10 @@ TEST_F(EntriesTest, QuickLineOrderGivesWhatThePlainOperationsGive) {
                 model.add(key, description, "/" + amount);
                 break;
             }
+            case 3:
+                worksheet::enter_ending_balance(bank_side, amount);
+                model.add("~~~~~~", "Ending Balance", amount);
+                break;
             default: {
                 std::string k = key;
                 worksheet::add_or_replace_entry(bank_side, k, description, amount);
@@ -325,6 +336,9 @@ TEST_F(EntriesTest, QuickLineOrderGivesWhatThePlainOperationsGive) {
             ASSERT_EQ(ws.bank.lines_sum, worksheet::sum_of_lines(ws.bank)) << where;
             ASSERT_EQ(ws.book.lines_sum, worksheet::sum_of_lines(ws.book)) << where;
             ASSERT_EQ(ws.bank.balance, ws.bank.lines_sum) << where;
+            worksheet::refresh_balances();
+            ASSERT_EQ(headless::text(42), common::format_cents(worksheet::sum_of_lines(ws.bank), common::amount_mask)) << where;
+            ASSERT_EQ(headless::text(43), common::format_cents(worksheet::sum_of_lines(ws.book), common::amount_mask)) << where;
         }
         common::close_all_files();
     }
