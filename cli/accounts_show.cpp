@@ -2,19 +2,25 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "common/number_format.h"
 #include "common/record_file.h"
 #include "ledger/ledger_files.h"
 #include "ledger/picker.h"
-#include "platform/headless/headless.h"
 #include "worksheet/state.h"
 
 namespace cli {
 
 namespace {
 
-void put_line(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
+void put_line(std::string& out, const std::string& text) {
+    out += text;
+    out += '\n';
+}
+
+void put_side(std::string& out, const char* title, const worksheet::Side& side) {
+    put_line(out, title);
+    for (const auto& line : side.lines) put_line(out, line);
+    put_line(out, "Adjusted Balance: " + common::format_cents(side.balance, common::amount_mask));
 }
 
 }  // namespace
@@ -30,23 +36,24 @@ int accounts(const Args& args) {
         common::close_all_files();
         return 1;
     }
-    for (const auto& line : ledger::picker_lines()) put_line(line);
+    std::string out;
+    for (const auto& line : ledger::picker_lines()) put_line(out, line);
     common::close_all_files();
+    std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
 }
 
 int show(const Args& args) {
     if (args.size() != 2) return usage();
-    if (!open_account_as_window(args[0], args[1])) return 2;
+    if (!open_account(args[0], args[1])) return 2;
+    // The lines in line order, as the lists show them, and the balances as
+    // the labels under them show them.
     const auto& ws = worksheet::state();
-    put_line("Per Bank");
-    for (const auto& line : headless::rows(ws.bank.list)) put_line(line);
-    put_line("Adjusted Balance: " + headless::text(ws.bank.balance_label));
-    put_line("Per Book");
-    for (const auto& line : headless::rows(ws.book.list)) put_line(line);
-    put_line("Adjusted Balance: " + headless::text(ws.book.balance_label));
-    headless::close_window();
+    std::string out;
+    put_side(out, "Per Bank", ws.bank);
+    put_side(out, "Per Book", ws.book);
     common::close_all_files();
+    std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
 }
 

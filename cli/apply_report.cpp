@@ -5,8 +5,8 @@
 #include "cli/commands.h"
 #include "cli/operations.h"
 #include "common/record_file.h"
-#include "platform/headless/headless.h"
 #include "report/print_run.h"
+#include "worksheet/open_account.h"
 #include "worksheet/state.h"
 
 namespace cli {
@@ -19,9 +19,14 @@ int apply(const Args& args, std::istream& operations) {
         std::fprintf(stderr, "line %d: %s\n", parsed.error->line, parsed.error->reason.c_str());
         return 2;
     }
-    if (!open_account_as_window(args[0], args[1])) return 2;
-    apply_operations(parsed.operations);
-    close_window_and_rewrite();
+    if (!open_account(args[0], args[1])) return 2;
+    if (!apply_operations(parsed.operations)) {
+        // All or nothing: the files stay as they were.
+        common::close_all_files();
+        std::fprintf(stderr, "ledgpair: nothing was changed\n");
+        return 1;
+    }
+    worksheet::close_account();
     return 0;
 }
 
@@ -41,17 +46,15 @@ int report(const Args& args) {
         }
     }
     if (positional.size() != 2 || !date_given || date.empty()) return usage();
-    if (!open_account_as_window(positional[0], positional[1])) return 2;
-    bool written = true;
-    if (print) {
-        // The print command with the date typed at its prompt.
-        headless::queue_input_answer(date);
-        report::print_reconciliation(worksheet::state().data_directory);
-    } else {
-        written = report::write_reconciliation_file(worksheet::state().data_directory, date);
-        if (!written) std::fprintf(stderr, "ledgpair: cannot write %s/ledgpair.txt\n", positional[0].c_str());
+    if (!open_account(positional[0], positional[1])) return 2;
+    // Nothing but this tool waits on the file, so no pause before writing.
+    const bool written =
+        report::write_reconciliation_file(worksheet::state().data_directory, date, report::Pause::none);
+    if (!written) {
+        std::fprintf(stderr, "ledgpair: cannot write %s/ledgpair.txt\n", positional[0].c_str());
+    } else if (print) {
+        report::print_report_file(worksheet::state().data_directory);
     }
-    headless::close_window();
     common::close_all_files();
     return written ? 0 : 1;
 }

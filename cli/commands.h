@@ -20,13 +20,8 @@ int demo(const Args& args);
 // Prints the usage text to stderr and returns 2.
 int usage();
 
-// Opens the account as the main window does once it is chosen, with the
-// window's logic attached to the headless window system. False, with the
-// reason on stderr, when the account is refused.
-bool open_account_as_window(const std::string& data_directory, const std::string& account);
-
-// What the main window does when it closes: writes the worksheet back and
-// closes every file.
-void close_window_and_rewrite();
+// Opens the account as the main window does once it is chosen. False, with
+// the reason on stderr, when the account is refused.
+bool open_account(const std::string& data_directory, const std::string& account);
 
 }  // namespace cli

@@ -6,13 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "common/record_file.h"
 #include "hosts/ledger_writer.h"
 #include "ledger/ledger_files.h"
-#include "platform/headless/headless.h"
 #include "worksheet/entries.h"
 #include "worksheet/load.h"
-#include "worksheet/rewrite.h"
+#include "worksheet/open_account.h"
 #include "worksheet/state.h"
 
 namespace cli {
@@ -148,30 +146,17 @@ host::Ledger demo_ledger() {
 // Last month's reconciliation, as the module left it: the bank's figure,
 // the books' figure and one check the bank had not paid yet.
 void write_started_worksheet(const std::string& folder) {
-    headless::reset();
     worksheet::reset_state();
     auto& ws = worksheet::state();
     ws.data_directory = folder;
     ws.chosen_account = demo_account;
     worksheet::load_worksheet(ws.data_directory, ws.chosen_account);
-    const struct {
-        int side;
-        const char* key;
-        const char* description;
-        const char* amount;
-    } entries[] = {
-        {worksheet::bank_side, "~~~~~~", "Ending Balance", "16980.12"},
-        {worksheet::bank_side, "0987", "Metro Electric Oct", "-212.40"},
-        {worksheet::book_side, "~~~~~~", "Ending Balance", "16767.72"},
-    };
-    for (const auto& e : entries) {
-        std::string key = e.key;
-        worksheet::add_or_replace_entry(e.side, key, e.description, e.amount);
-    }
-    worksheet::rewrite_worksheet();
-    common::close_all_files();
+    worksheet::enter_ending_balance(worksheet::bank_side, "16980.12");
+    std::string key = "0987";
+    worksheet::add_or_replace_entry(worksheet::bank_side, key, "Metro Electric Oct", "-212.40");
+    worksheet::enter_ending_balance(worksheet::book_side, "16767.72");
+    worksheet::close_account();
     worksheet::reset_state();
-    headless::reset();
 }
 
 }  // namespace

@@ -2,10 +2,9 @@
 
 #include <cstdio>
 
-#include "common/text.h"
-#include "platform/headless/headless.h"
-#include "platform/ui.h"
-#include "worksheet/lines.h"
+#include "ledger/import.h"
+#include "worksheet/balances.h"
+#include "worksheet/entries.h"
 #include "worksheet/state.h"
 
 namespace cli {
@@ -42,9 +41,12 @@ std::optional<ParseError> read_operation(const std::vector<std::string>& f, int 
         op.kind = add ? Operation::add : Operation::remove;
         op.side = *side;
         op.key = f[2];
+        // As in the window, where Enter writes nothing without both.
+        if (op.key.empty()) return ParseError{number, name + " needs a key"};
         if (add) {
             op.description = f[3];
             op.amount = f[4];
+            if (op.amount.empty()) return ParseError{number, "add needs an amount"};
         }
         return std::nullopt;
     }
@@ -52,6 +54,7 @@ std::optional<ParseError> read_operation(const std::vector<std::string>& f, int 
         if (f.size() != 2) return wrong_count("1 field");
         op.kind = Operation::ending_bank;
         op.amount = f[1];
+        if (op.amount.empty()) return ParseError{number, "ending-bank needs an amount"};
         return std::nullopt;
     }
     if (name == "ending-book") {
@@ -59,49 +62,63 @@ std::optional<ParseError> read_operation(const std::vector<std::string>& f, int 
         op.kind = Operation::ending_book;
         op.amount_given = f.size() == 2;
         if (op.amount_given) op.amount = f[1];
+        if (op.amount_given && op.amount.empty()) {
+            return ParseError{number, "ending-book has an empty amount (leave the field out for the cash account's balance)"};
+        }
         return std::nullopt;
     }
     if (name == "import") {
         if (f.size() != 2) return wrong_count("1 field");
         op.kind = Operation::import;
         op.journal = f[1];
+        if (op.journal.empty()) return ParseError{number, "import needs a journal code"};
+        if (op.journal == "0") return ParseError{number, "import: 0 names no journal (it is the answer that aborts an import)"};
         return std::nullopt;
     }
     return ParseError{number, "unknown operation \"" + name + "\""};
 }
 
-// Empties a box, as selecting its text and deleting it would, then types.
-void retype(int box, const std::string& text) {
-    headless::focus(box);
-    platform::set_control_text(box, "");
-    headless::type(box, text);
+const char* side_name(int side) { return side == worksheet::bank_side ? "bank" : "book"; }
+
+bool refused(const Operation& op, const std::string& what) {
+    std::fprintf(stderr, "line %d: %s refused: the amount cannot be shown in a list line, or the side is full\n", op.line,
+                 what.c_str());
+    return false;
 }
 
-int row_of_key(int list, const std::string& key) {
-    const std::string key6 = common::fit(key, worksheet::key_width);
-    const auto& rows = headless::rows(list);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (worksheet::line_key(rows[i]) == key6) return static_cast<int>(i) + 1;
+bool apply_one(const Operation& op) {
+    switch (op.kind) {
+    case Operation::add: {
+        std::string key = op.key;
+        if (!worksheet::add_or_replace_entry(op.side, key, op.description, op.amount)) {
+            return refused(op, std::string(side_name(op.side)) + " entry " + op.key);
+        }
+        worksheet::refresh_balances();
+        return true;
     }
-    return 0;
-}
-
-// A double-click the user confirms; the first may only clear the key the
-// window remembers from an earlier question.
-void confirmed_double_click(const Operation& op) {
-    const int row = row_of_key(op.side, op.key);
-    if (row == 0) {
-        std::fprintf(stderr, "line %d: no %s line has the key %s\n", op.line, op.side == worksheet::bank_side ? "bank" : "book",
-                     op.key.c_str());
-        return;
+    case Operation::remove: {
+        std::string key = op.key;
+        if (!worksheet::delete_entry(op.side, key)) {
+            std::fprintf(stderr, "line %d: no %s line has the key %s\n", op.line, side_name(op.side), op.key.c_str());
+        }
+        return true;
     }
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const std::size_t asked = headless::message_boxes().size();
-        headless::queue_message_answer(platform::id_yes);
-        headless::double_click_row(op.side, row_of_key(op.side, op.key));
-        if (headless::message_boxes().size() > asked) return;
-        headless::clear_message_answers();
+    case Operation::ending_bank:
+        return worksheet::enter_ending_balance(worksheet::bank_side, op.amount) || refused(op, "ending balance per bank");
+    case Operation::ending_book: {
+        const std::string amount = op.amount_given ? op.amount : worksheet::ending_balance_entry(worksheet::book_side).amount;
+        return worksheet::enter_ending_balance(worksheet::book_side, amount) || refused(op, "ending balance per book");
     }
+    case Operation::import: {
+        const ledger::ImportResult result = ledger::import_checks(op.journal);
+        worksheet::refresh_balances();
+        if (result.refused == 0) return true;
+        std::fprintf(stderr, "line %d: %d of the checks of journal %s refused: an amount no list line can show, or a full bank side\n",
+                     op.line, result.refused, op.journal.c_str());
+        return false;
+    }
+    }
+    return false;
 }
 
 }  // namespace
@@ -122,38 +139,11 @@ Parsed parse_operations(std::istream& in) {
     return parsed;
 }
 
-void apply_operations(const std::vector<Operation>& operations) {
-    constexpr int bank_key = 101, book_key = 104;
+bool apply_operations(const std::vector<Operation>& operations) {
     for (const auto& op : operations) {
-        switch (op.kind) {
-        case Operation::add: {
-            const int first = op.side == worksheet::bank_side ? bank_key : book_key;
-            retype(first, op.key);
-            retype(first + 1, op.description);
-            retype(first + 2, op.amount);
-            headless::press_enter();
-            break;
-        }
-        case Operation::remove:
-            confirmed_double_click(op);
-            break;
-        case Operation::ending_bank:
-            headless::choose_menu(481);
-            retype(bank_key + 2, op.amount);
-            headless::press_enter();
-            break;
-        case Operation::ending_book:
-            headless::choose_menu(482);
-            if (op.amount_given) retype(book_key + 2, op.amount);
-            headless::press_enter();
-            break;
-        case Operation::import:
-            headless::queue_message_answer(platform::id_yes);
-            headless::queue_input_answer(op.journal);
-            headless::choose_menu(479);
-            break;
-        }
+        if (!apply_one(op)) return false;
     }
+    return true;
 }
 
 }  // namespace cli

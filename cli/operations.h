@@ -10,7 +10,7 @@ namespace cli {
 
 struct Operation {
     enum Kind { add, remove, ending_bank, ending_book, import } kind;
-    int side = 0;       // 601 bank, 602 book (add, remove)
+    int side = 0;  // worksheet::bank_side or book_side (add, remove)
     std::string key;
     std::string description;
     std::string amount;  // add, ending-bank; ending-book when given
@@ -31,8 +31,9 @@ struct Parsed {
 };
 Parsed parse_operations(std::istream& in);
 
-// Carries the operations out through the main window's logic, as a user
-// typing and clicking would.
-void apply_operations(const std::vector<Operation>& operations);
+// Carries the operations out on the open account through the core's own
+// operations, in order. False, with the reason on stderr, when one of them
+// is refused: the worksheet in memory is then not to be written back.
+bool apply_operations(const std::vector<Operation>& operations);
 
 }  // namespace cli
