@@ -39,9 +39,9 @@ struct InputBoxShown {
     std::string answer;
 };
 const std::vector<MessageBoxShown>& message_boxes();
-// Told of every message box as it is shown (the command-line tool prints them).
-using MessageBoxHook = void (*)(const MessageBoxShown& box);
-void on_message_box(MessageBoxHook hook);
+// Told, with `context`, of every message box as it is shown.
+using MessageBoxHook = void (*)(void* context, const MessageBoxShown& box);
+void on_message_box(MessageBoxHook hook, void* context);
 const std::vector<InputBoxShown>& input_boxes();
 int beeps();
 

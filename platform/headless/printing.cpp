@@ -12,6 +12,7 @@ struct Printing {
     int picks = 0;
     std::vector<std::string> commands;
     PrintingHook hook = nullptr;
+    void* hook_context = nullptr;
 };
 
 Printing printing;
@@ -26,7 +27,10 @@ int printer_picks() { return printing.picks; }
 
 const std::vector<std::string>& spool_commands() { return printing.commands; }
 
-void on_pick_printer(PrintingHook hook) { printing.hook = hook; }
+void on_pick_printer(PrintingHook hook, void* context) {
+    printing.hook = hook;
+    printing.hook_context = context;
+}
 
 }  // namespace headless
 
@@ -36,7 +40,7 @@ using headless::printing;
 
 std::string pick_printer() {
     ++printing.picks;
-    if (printing.hook) printing.hook();
+    if (printing.hook) printing.hook(printing.hook_context);
     if (printing.choices.empty()) return {};
     std::string choice = std::move(printing.choices.front());
     printing.choices.pop_front();

@@ -17,9 +17,9 @@ void queue_printer_choice(std::string choice);
 int printer_picks();
 const std::vector<std::string>& spool_commands();
 
-// Called at every printer selection before it answers, so that a test can
-// look at the report file at that moment.
-using PrintingHook = void (*)();
-void on_pick_printer(PrintingHook hook);
+// Called with `context` at every printer selection before it answers, so
+// that a test can look at the report file at that moment.
+using PrintingHook = void (*)(void* context);
+void on_pick_printer(PrintingHook hook, void* context);
 
 }  // namespace headless

@@ -19,8 +19,9 @@ void set_local_date(platform::LocalDate date);
 // The milliseconds of every pause asked for, in order.
 const std::vector<unsigned>& pauses();
 
-// Called at every pause, so that a test can look at the files at that moment.
-using PauseHook = void (*)(unsigned milliseconds);
-void on_pause(PauseHook hook);
+// Called with `context` at every pause, so that a test can look at the files
+// at that moment.
+using PauseHook = void (*)(void* context, unsigned milliseconds);
+void on_pause(PauseHook hook, void* context);
 
 }  // namespace headless

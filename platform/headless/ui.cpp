@@ -27,6 +27,7 @@ struct Screen {
     std::vector<platform::ListDialog> list_dialogs;
     TextChanged text_changed = nullptr;
     MessageBoxHook message_box_shown = nullptr;
+    void* message_box_context = nullptr;
 };
 
 Screen screen;
@@ -38,9 +39,11 @@ void reset_window();  // platform/headless/window.cpp
 void reset() {
     const TextChanged handler = screen.text_changed;
     const MessageBoxHook shown = screen.message_box_shown;
+    void* const shown_context = screen.message_box_context;
     screen = Screen{};
     screen.text_changed = handler;
     screen.message_box_shown = shown;
+    screen.message_box_context = shown_context;
     reset_window();
 }
 
@@ -65,7 +68,10 @@ const std::vector<InputBoxShown>& input_boxes() { return screen.input_boxes; }
 int beeps() { return screen.beeps; }
 
 void on_text_changed(TextChanged handler) { screen.text_changed = handler; }
-void on_message_box(MessageBoxHook hook) { screen.message_box_shown = hook; }
+void on_message_box(MessageBoxHook hook, void* context) {
+    screen.message_box_shown = hook;
+    screen.message_box_context = context;
+}
 
 void queue_dialog_actions(std::vector<DialogAction> actions) { screen.dialog_actions.push_back(std::move(actions)); }
 const std::vector<platform::ListDialog>& list_dialogs() { return screen.list_dialogs; }
@@ -127,7 +133,7 @@ int message_box(std::string_view text, std::string_view title, unsigned style) {
         screen.message_answers.pop_front();
     }
     screen.message_boxes.push_back({std::string(text), std::string(title), style, answer});
-    if (screen.message_box_shown) screen.message_box_shown(screen.message_boxes.back());
+    if (screen.message_box_shown) screen.message_box_shown(screen.message_box_context, screen.message_boxes.back());
     headless::end_modal();
     return answer;
 }

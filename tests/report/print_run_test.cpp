@@ -130,38 +130,46 @@ TEST_F(PrintRunTest, TheDateIsPrintedAsTypedOnEveryPage) {
     EXPECT_EQ(pages, 2);
 }
 
-// What the files looked like at the moments the run paused and picked a printer.
-std::string report_name;
-std::vector<std::string> seen_at_pause;
-std::vector<std::string> seen_at_pick;
-bool closed_at_pick = false;
-
 std::string read_whole(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// What the report file looked like at the moments the run paused and picked a printer.
+struct Seen {
+    std::string report_name;
+    std::vector<std::string> at_pause;
+    std::vector<std::string> at_pick;
+    bool closed_at_pick = false;
+};
+
 TEST_F(PrintRunTest, EmptiesWaitsWritesClosesThenPrints) {
     open(equal_bank, equal_book);
     dir.write("ledgpair.txt", bytes_of("an older and longer report"));
-    report_name = dir.file("ledgpair.txt");
-    seen_at_pause.clear();
-    seen_at_pick.clear();
-    headless::on_pause([](unsigned) { seen_at_pause.push_back(read_whole(report_name)); });
-    headless::on_pick_printer([] {
-        seen_at_pick.push_back(read_whole(report_name));
-        // Unshared while written: opening it now succeeds only once it is closed.
-        const platform::FileHandle probe = platform::open_file(report_name, platform::Sharing::none);
-        closed_at_pick = probe != platform::no_file;
-        if (closed_at_pick) platform::close_file(probe);
-    });
+    Seen seen{dir.file("ledgpair.txt"), {}, {}, false};
+    headless::on_pause(
+        [](void* context, unsigned) {
+            auto& s = *static_cast<Seen*>(context);
+            s.at_pause.push_back(read_whole(s.report_name));
+        },
+        &seen);
+    headless::on_pick_printer(
+        [](void* context) {
+            auto& s = *static_cast<Seen*>(context);
+            s.at_pick.push_back(read_whole(s.report_name));
+            // Unshared while written: opening it now succeeds only once it is closed.
+            const platform::FileHandle probe = platform::open_file(s.report_name, platform::Sharing::none);
+            s.closed_at_pick = probe != platform::no_file;
+            if (s.closed_at_pick) platform::close_file(probe);
+        },
+        &seen);
 
     const std::string report = print(dir, "03-07-2004", "HP*LPT1:*Laser*N");
     EXPECT_EQ(report, golden("equal_sides.txt"));
     EXPECT_EQ(headless::pauses(), std::vector<unsigned>{300});
-    EXPECT_EQ(seen_at_pause, std::vector<std::string>{""}) << "emptied before the pause, written after it";
-    EXPECT_EQ(seen_at_pick, std::vector<std::string>{report}) << "complete before the printer is picked";
-    EXPECT_TRUE(closed_at_pick);
+    EXPECT_EQ(seen.at_pause, std::vector<std::string>{""}) << "emptied before the pause, written after it";
+    EXPECT_EQ(seen.at_pick, std::vector<std::string>{report}) << "complete before the printer is picked";
+    EXPECT_TRUE(seen.closed_at_pick);
     EXPECT_EQ(headless::printer_picks(), 1);
     EXPECT_EQ(headless::spool_commands(), std::vector<std::string>{dir.path() + "\\ledgpair.txt,LPT1,Laser,/NP /80"});
     EXPECT_EQ(headless::beeps(), 0);

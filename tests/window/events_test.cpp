@@ -77,9 +77,9 @@ TEST_F(WindowTest, AFailedEventNeverLetsTheWorksheetBeWritten) {
     headless::type(101, "1002");
     headless::type(103, "-5");
     headless::press_enter();
-    headless::on_message_box([](const headless::MessageBoxShown&) { throw std::bad_alloc(); });
+    headless::on_message_box([](void*, const headless::MessageBoxShown&) { throw std::bad_alloc(); }, nullptr);
     headless::double_click_row(601, 1);
-    headless::on_message_box(nullptr);
+    headless::on_message_box(nullptr, nullptr);
     EXPECT_EQ(headless::beeps(), 1);
     EXPECT_TRUE(headless::main_window_open());
     window::on_command(0, 429);
