@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/controls.h"
 #include "common/record_file.h"
 #include "hosts/ledger_writer.h"
 #include "ledger/ledger_files.h"
@@ -23,7 +24,6 @@
 #include "window/events.h"
 #include "window/layout.h"
 #include "worksheet/open_account.h"
-#include "worksheet/rewrite.h"
 #include "worksheet/state.h"
 
 namespace {
@@ -138,6 +138,14 @@ TEST_F(CliTest, MalformedOperationsChangeNothing) {
         {"\ndelete\tbook\n", "line 2: delete takes 2 fields, got 1"},
         {"ending-book\t1\t2\n", "line 1: ending-book takes at most 1 field, got 2"},
         {"import\n", "line 1: import takes 1 field, got 0"},
+        // Where the window's Enter would write nothing, or its prompt abort.
+        {"add\tbank\t\tx\t1\n", "line 1: add needs a key"},
+        {"add\tbank\t1\tx\t\n", "line 1: add needs an amount"},
+        {"delete\tbank\t\n", "line 1: delete needs a key"},
+        {"ending-bank\t\n", "line 1: ending-bank needs an amount"},
+        {"ending-book\t\n", "line 1: ending-book has an empty amount (leave the field out for the cash account's balance)"},
+        {"import\t\n", "line 1: import needs a journal code"},
+        {"import\t0\n", "line 1: import: 0 names no journal (it is the answer that aborts an import)"},
     };
     const auto before = worksheet_files(dir);
     for (const auto& [input, message] : cases) {
@@ -148,9 +156,38 @@ TEST_F(CliTest, MalformedOperationsChangeNothing) {
     }
 }
 
+// An operation the core refuses leaves every file as it was, even after
+// operations before it went through.
+TEST_F(CliTest, ARefusedOperationChangesNothing) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"add\tbank\t1002\tPhone\t-42.10\nadd\tbank\t1003\tToo much\t12345678901\n",
+         "line 2: bank entry 1003 refused: the amount cannot be shown in a list line, or the side is full\n"},
+        {"ending-bank\t99999999999\n",
+         "line 1: ending balance per bank refused: the amount cannot be shown in a list line, or the side is full\n"},
+    };
+    const auto before = worksheet_files(dir);
+    for (const auto& [input, message] : cases) {
+        const Outcome r = ledgpair({"apply", dir.path(), "1010"}, input);
+        EXPECT_EQ(r.status, 1) << input;
+        EXPECT_EQ(r.err, message + "ledgpair: nothing was changed\n") << input;
+        EXPECT_EQ(worksheet_files(dir), before) << input;
+    }
+}
+
+// A key is found as Delete entry finds it: cleaned of blanks first.
+TEST_F(CliTest, DeleteFindsTheKeyAsTheWindowDoes) {
+    const Outcome r = ledgpair({"apply", dir.path(), "1010"}, "delete\tbank\t 1001 \ndelete\tbook\t1001\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "line 2: no book line has the key 1001\n");
+    EXPECT_EQ(ledgpair({"show", dir.path(), "1010"}).out, "Per Bank\n" + line("~~~~~~", "Ending Balance", "1000.00") +
+                                                              "\nAdjusted Balance: 1000.00\nPer Book\n" +
+                                                              line("~~~~~~", "Ending Balance", "875.00") +
+                                                              "\nAdjusted Balance: 875.00\n");
+}
+
 // The same steps done through the window's logic, in this process.
 void through_the_window(const std::string& folder) {
-    using headless::focus;
+    using namespace controls;
     reset_module();
     headless::attach_main_window(window::main_window_layout(folder, 32, 1024), window::main_window_handlers());
     headless::show_main_window();
@@ -161,23 +198,21 @@ void through_the_window(const std::string& folder) {
         headless::type(first + 2, amount);
         headless::press_enter();
     };
-    entry(101, "1002", "Phone bill", "-42.10");
-    entry(101, "1001", "Rent cleared", "/-125.50");
-    entry(104, "ADJ", "Fee", "-1.00");
+    entry(bank_key_box, "1002", "Phone bill", "-42.10");
+    entry(bank_key_box, "1001", "Rent cleared", "/-125.50");
+    entry(book_key_box, "ADJ", "Fee", "-1.00");
     headless::queue_message_answer(platform::id_yes);
-    headless::double_click_row(602, 3);  // the book side's ADJ line, after the cleared check's difference
-    headless::choose_menu(481);
-    headless::type(103, "990.00");
+    headless::double_click_row(book_list, 3);  // the book side's ADJ line, after the cleared check's difference
+    headless::choose_menu(commands::bank_ending_balance);
+    headless::type(bank_amount_box, "990.00");
     headless::press_enter();
-    headless::choose_menu(482);
+    headless::choose_menu(commands::book_ending_balance);
     headless::press_enter();
     headless::queue_message_answer(platform::id_yes);
     headless::queue_input_answer("CD");
-    headless::choose_menu(479);
+    headless::choose_menu(commands::update_bank_side);
     headless::close_window();
-    common::close_all_files();
-    worksheet::rewrite_worksheet();
-    common::close_all_files();
+    worksheet::close_account();
     headless::detach_main_window();
 }
 
@@ -210,12 +245,18 @@ TEST_F(CliTest, ReportWritesTheFileThePrintCommandWrites) {
     EXPECT_EQ(r.out, "");
     const Bytes written = dir.read("ledgpair.txt");
 
-    // The print command in this process, with the same date typed.
+    // The print command in this process, with the same date typed; only it
+    // pauses before writing, for the printing libraries.
     reset_module();
     headless::reset_printing();
+    headless::reset_system();
     ASSERT_EQ(open_account_in(dir.path(), "1010"), worksheet::OpenResult::opened);
     headless::queue_input_answer("Q4 2026");
     report::print_reconciliation(dir.path());
+    EXPECT_EQ(dir.read("ledgpair.txt"), written);
+    EXPECT_EQ(headless::pauses(), std::vector<unsigned>{report::print_pause_ms});
+    ASSERT_TRUE(report::write_reconciliation_file(dir.path(), "Q4 2026", report::Pause::none));
+    EXPECT_EQ(headless::pauses().size(), 1u);
     common::close_all_files();
     EXPECT_EQ(dir.read("ledgpair.txt"), written);
     EXPECT_NE(std::string(written.begin(), written.end()).find("Q4 2026"), std::string::npos);
