@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/controls.h"
 #include "common/record_file.h"
 #include "hosts/ledger_writer.h"
 #include "ledger/import.h"
@@ -16,6 +17,9 @@
 namespace {
 
 using namespace testing_support;
+using controls::bank_amount_box;
+using controls::bank_description_box;
+using controls::bank_key_box;
 
 struct Line {
     std::string journal, check;
@@ -88,7 +92,7 @@ TEST_F(ImportTest, TotalsEachCheckAndEntersItNegated) {
         open(c.journal);
         ledger::import_checks(c.answer);
         EXPECT_EQ(bank(), c.bank) << c.name;
-        EXPECT_EQ(headless::rows(601), worksheet::state().bank.lines) << c.name;
+        EXPECT_EQ(headless::rows(controls::bank_list), worksheet::state().bank.lines) << c.name;
         common::close_all_files();
     }
 }
@@ -107,16 +111,16 @@ TEST_F(ImportTest, NothingOrZeroImportsNothing) {
 
 TEST_F(ImportTest, ThePendingCheckLivesInTheBankEditBuffers) {
     open({{"CD", "  101", 10, "5000", "A description longer than 22"}, {"CD", "102", 4}, {"CD", "102", -4}});
-    worksheet::edit_buffer(101) = "typed";
-    worksheet::edit_buffer(102) = "by hand";
-    worksheet::edit_buffer(103) = "1.00";
+    worksheet::edit_buffer(bank_key_box) = "typed";
+    worksheet::edit_buffer(bank_description_box) = "by hand";
+    worksheet::edit_buffer(bank_amount_box) = "1.00";
     ledger::import_checks("CD");
     EXPECT_EQ(worksheet::state().bank.lines, std::vector<std::string>{line("101", "A description longer t", "-10.00")});
     // The last check totalled 0 and was not written: its key (leading blanks
     // removed) and description (22 characters) stay.
-    EXPECT_EQ(worksheet::edit_buffer(101), "102  ");
-    EXPECT_EQ(worksheet::edit_buffer(102), "Paid 102              ");
-    EXPECT_EQ(worksheet::edit_buffer(103), "-10.00");
+    EXPECT_EQ(worksheet::edit_buffer(bank_key_box), "102  ");
+    EXPECT_EQ(worksheet::edit_buffer(bank_description_box), "Paid 102              ");
+    EXPECT_EQ(worksheet::edit_buffer(bank_amount_box), "-10.00");
 }
 
 TEST_F(ImportTest, ReplacesABankEntryWithTheSameKey) {
@@ -124,7 +128,7 @@ TEST_F(ImportTest, ReplacesABankEntryWithTheSameKey) {
     open({{"CD", "101", 12}});
     ledger::import_checks("CD");
     EXPECT_EQ(bank(), (std::vector<std::string>{"~~~~~~ 500.00", "101 -12.00"}));
-    EXPECT_EQ(headless::text(42), "488.00");
+    EXPECT_EQ(headless::text(controls::bank_balance), "488.00");
 }
 
 TEST_F(ImportTest, ScansOnlyAsFarAsTheTransactionCount) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/controls.h"
 #include "common/record_file.h"
 #include "hosts/ledger_writer.h"
 #include "ledger/ledger_files.h"
@@ -14,6 +15,8 @@
 
 namespace {
 
+using controls::picker_cancel;
+using controls::picker_ok;
 using headless::DialogAction;
 using namespace testing_support;
 
@@ -45,8 +48,8 @@ protected:
         return worksheet::choose_account();
     }
 
-    static std::vector<DialogAction> pick_row(int row) { return {{DialogAction::select, row}, {DialogAction::press, 602}}; }
-    static std::vector<DialogAction> cancel() { return {{DialogAction::press, 603}}; }
+    static std::vector<DialogAction> pick_row(int row) { return {{DialogAction::select, row}, {DialogAction::press, picker_ok}}; }
+    static std::vector<DialogAction> cancel() { return {{DialogAction::press, picker_cancel}}; }
 
     std::vector<std::string> titles() const {
         std::vector<std::string> t;
@@ -64,7 +67,7 @@ TEST_F(OpenAccountTest, ChosenAccountIsLoaded) {
     EXPECT_EQ(ws.chosen_account, "10$10 ");
     EXPECT_EQ(ledger::ledger_state().cash_account_key, "10.10 ");
     EXPECT_EQ(ws.bank.lines.size(), 2u);
-    EXPECT_EQ(headless::text(42), "99.00");
+    EXPECT_EQ(headless::text(controls::bank_balance), "99.00");
     EXPECT_TRUE(headless::message_boxes().empty());
     // Ledger files stay open for the lookup and the import; the control file is closed.
     const auto& l = ledger::ledger_state();
@@ -133,7 +136,7 @@ TEST_F(OpenAccountTest, NumbersThatCannotNameAFileAreRefused) {
 }
 
 TEST_F(OpenAccountTest, ABlankNumberShowsTheChartAndLoadsNothing) {
-    EXPECT_TRUE(choose({pick_row(row_blank), {{DialogAction::press, 603}}}));
+    EXPECT_TRUE(choose({pick_row(row_blank), {{DialogAction::press, picker_cancel}}}));
     ASSERT_EQ(headless::list_dialogs().size(), 2u);
     EXPECT_EQ(headless::list_dialogs()[1].caption, "Chart of Accounts (view only)");
     EXPECT_TRUE(worksheet::state().no_worksheet);

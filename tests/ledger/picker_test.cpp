@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/controls.h"
 #include "common/record_file.h"
 #include "hosts/ledger_writer.h"
 #include "ledger/ledger_files.h"
@@ -12,6 +13,8 @@
 
 namespace {
 
+using controls::picker_cancel;
+using controls::picker_ok;
 using headless::DialogAction;
 using namespace testing_support;
 
@@ -65,13 +68,13 @@ TEST_F(PickerTest, ResultFollowsTheButtonsAndTheMode) {
         std::string result;
     };
     const Case cases[] = {
-        {"line then OK", {{DialogAction::select, 2}, {DialogAction::press, 602}}, ledger::select_mode, "10.20 "},
-        {"line then Cancel", {{DialogAction::select, 1}, {DialogAction::press, 603}}, ledger::select_mode, ""},
-        {"OK without a line", {{DialogAction::press, 602}}, ledger::select_mode, ""},
+        {"line then OK", {{DialogAction::select, 2}, {DialogAction::press, picker_ok}}, ledger::select_mode, "10.20 "},
+        {"line then Cancel", {{DialogAction::select, 1}, {DialogAction::press, picker_cancel}}, ledger::select_mode, ""},
+        {"OK without a line", {{DialogAction::press, picker_ok}}, ledger::select_mode, ""},
         {"line then the close command", {{DialogAction::select, 1}, {DialogAction::close}}, ledger::select_mode, "1010  "},
-        {"a line, then none selected", {{DialogAction::select, 1}, {DialogAction::select, 0}, {DialogAction::press, 602}},
+        {"a line, then none selected", {{DialogAction::select, 1}, {DialogAction::select, 0}, {DialogAction::press, picker_ok}},
          ledger::select_mode, ""},
-        {"view only", {{DialogAction::select, 1}, {DialogAction::press, 603}}, ledger::view_only_mode, ""},
+        {"view only", {{DialogAction::select, 1}, {DialogAction::press, picker_cancel}}, ledger::view_only_mode, ""},
         {"view only, closed", {{DialogAction::select, 1}, {DialogAction::close}}, ledger::view_only_mode, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(pick(c.actions, c.selection_code), c.result) << c.name;
@@ -87,7 +90,7 @@ TEST_F(PickerTest, ShowsNothingUnlessTheModeWordIs23) {
     ASSERT_TRUE(host::write_ledger(dir.path(), chart_with_deleted));
     std::int16_t mode = 22;
     EXPECT_EQ(ledger::pick_account(dir.path(), mode, ledger::select_mode), "");
-    EXPECT_EQ(mode, 257);
+    EXPECT_EQ(mode, ledger::picker_done);
     EXPECT_TRUE(headless::list_dialogs().empty());
 }
 
@@ -113,7 +116,7 @@ TEST_F(PickerTest, ButtonsAndHeightsFollowTheNumberOfLines) {
     const auto& view = headless::list_dialogs().at(0);
     EXPECT_EQ(view.caption, "Chart of Accounts (view only)");
     ASSERT_EQ(view.buttons.size(), 1u);
-    EXPECT_EQ(view.buttons[0].id, 603);
+    EXPECT_EQ(view.buttons[0].id, picker_cancel);
     EXPECT_EQ(view.buttons[0].rect.x, 55);
 }
 

@@ -13,16 +13,18 @@ namespace {
 using namespace testing_support;
 using A = headless::WindowAction;
 using headless::DialogAction;
+using namespace controls;
 
 class ReconcileTest : public WindowTest {
 protected:
-    static void pick(int row) { headless::queue_dialog_actions({{DialogAction::select, row}, {DialogAction::press, 602}}); }
+    static void pick(int row) { headless::queue_dialog_actions({{DialogAction::select, row}, {DialogAction::press, picker_ok}}); }
 };
 
 TEST_F(ReconcileTest, WorkIsWrittenBackWhenTheWindowCloses) {
     pick(row_1010);
-    headless::queue_window_actions({{A::type, 101, "1002"}, {A::enter}, {A::type, 102, "Phone"}, {A::enter},
-                                    {A::type, 103, "-42.10"}, {A::enter}, {A::menu, 429}});
+    headless::queue_window_actions({{A::type, bank_key_box, "1002"}, {A::enter}, {A::type, bank_description_box, "Phone"},
+                                    {A::enter}, {A::type, bank_amount_box, "-42.10"}, {A::enter},
+                                    {A::menu, commands::exit_module}});
     EXPECT_EQ(entry::reconcile(dir.path()), 0);
     EXPECT_FALSE(worksheet::state().no_worksheet);
     EXPECT_EQ(headless::main_window().caption, "Bank Reconcilliation (" + dir.path() + ")");
@@ -32,8 +34,8 @@ TEST_F(ReconcileTest, WorkIsWrittenBackWhenTheWindowCloses) {
 
 TEST_F(ReconcileTest, CancellingThePickerWritesNothing) {
     const auto before = dir.names();
-    headless::queue_dialog_actions({{DialogAction::press, 603}});
-    headless::queue_window_actions({{A::type, 101, "never"}});
+    headless::queue_dialog_actions({{DialogAction::press, picker_cancel}});
+    headless::queue_window_actions({{A::type, bank_key_box, "never"}});
     EXPECT_EQ(entry::reconcile(dir.path()), 0);
     EXPECT_FALSE(worksheet::state().no_worksheet);
     EXPECT_EQ(dir.names(), before);
@@ -45,10 +47,10 @@ TEST_F(ReconcileTest, ASecondCallStartsWithEmptyListsAndShowsOnlyItsAccount) {
     EXPECT_EQ(entry::reconcile(dir.path()), 0);
     headless::reset();
     pick(row_1020);
-    headless::queue_window_actions({{A::type, 104, "X"}, {A::type, 106, "1"}, {A::enter}});
+    headless::queue_window_actions({{A::type, book_key_box, "X"}, {A::type, book_amount_box, "1"}, {A::enter}});
     EXPECT_EQ(entry::reconcile(dir.path()), 0);
-    EXPECT_EQ(headless::rows(601), std::vector<std::string>{});
-    EXPECT_EQ(headless::rows(602), std::vector<std::string>{line("X", "", "1.00")});
+    EXPECT_EQ(headless::rows(bank_list), std::vector<std::string>{});
+    EXPECT_EQ(headless::rows(book_list), std::vector<std::string>{line("X", "", "1.00")});
     EXPECT_EQ(dir.read("BA1010").size(), 3u * 52u);
 }
 

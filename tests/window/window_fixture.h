@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/controls.h"
 #include "common/record_file.h"
 #include "hosts/ledger_writer.h"
 #include "ledger/ledger_files.h"
@@ -52,9 +53,10 @@ protected:
         window::on_init();
         headless::show_main_window();
         if (row > 0) {
-            headless::queue_dialog_actions({{headless::DialogAction::select, row}, {headless::DialogAction::press, 602}});
+            headless::queue_dialog_actions(
+                {{headless::DialogAction::select, row}, {headless::DialogAction::press, controls::picker_ok}});
         } else {
-            headless::queue_dialog_actions({{headless::DialogAction::press, 603}});
+            headless::queue_dialog_actions({{headless::DialogAction::press, controls::picker_cancel}});
         }
         headless::fire_timer(1);
     }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "common/controls.h"
 #include "hosts/print_double_log.h"
 #include "tests/wine/checks.h"
 #include "tests/wine/fixtures.h"
@@ -16,6 +17,7 @@ namespace scenarios {
 
 namespace {
 
+using namespace controls;
 using namespace wine_tests;
 using fixtures::line;
 using session::Call;
@@ -58,18 +60,18 @@ void enter_walk() {
     Call call;
     HWND main = open_1010(call, dir);
 
-    type_entry(call, main, 101, "1234", "Office supplies", "-75.25");
+    type_entry(call, main, bank_key_box, "1234", "Office supplies", "-75.25");
     const auto bank = with(bank_1010(), 2, line("1234", "Office supplies", "-75.25"));
-    session::wait_rows(main, 601, bank, "bank rows after the entry");
-    expect_boxes(main, 101, "", "", "", "after the entry");
-    wait_text(main, 42, "1024.75", "bank balance");
-    expect_text(session::text(main, 43), book_1010_balance, "book balance untouched");
+    session::wait_rows(main, bank_list, bank, "bank rows after the entry");
+    expect_boxes(main, bank_key_box, "", "", "", "after the entry");
+    wait_text(main, bank_balance, "1024.75", "bank balance");
+    expect_text(session::text(main, book_balance), book_1010_balance, "book balance untouched");
 
-    type_entry(call, main, 104, "INT", "Interest", "2.50");
+    type_entry(call, main, book_key_box, "INT", "Interest", "2.50");
     const auto book = with(book_1010(), 1, line("INT", "Interest", "2.50"));
-    session::wait_rows(main, 602, book, "book rows after the entry");
-    expect_boxes(main, 104, "", "", "", "after the entry");
-    wait_text(main, 43, "1092.00", "book balance");
+    session::wait_rows(main, book_list, book, "book rows after the entry");
+    expect_boxes(main, book_key_box, "", "", "", "after the entry");
+    wait_text(main, book_balance, "1092.00", "book balance");
 
     session::exit_by_menu(call, main);
     expect_side_files(dir, "BA", "1010", bank);
@@ -81,14 +83,14 @@ void empty_amount() {
     const std::string dir = standard_folder("empty_amount");
     Call call;
     HWND main = open_1010(call, dir);
-    session::type_into(call, main, 101, "777", "777");
-    session::press_enter_expecting_focus(call, 102, "Enter in the key box");
+    session::type_into(call, main, bank_key_box, "777", "777");
+    session::press_enter_expecting_focus(call, bank_description_box, "Enter in the key box");
     gui::type("No amount");
-    session::press_enter_expecting_focus(call, 103, "Enter in the description box");
-    session::press_enter_expecting_focus(call, 101, "Enter in the empty amount box");
-    expect_rows(session::rows(main, 601), bank_1010(), "bank rows");
-    expect_boxes(main, 101, "777", "No amount", "", "after Enter with no amount");
-    expect_text(session::text(main, 42), bank_1010_balance, "bank balance");
+    session::press_enter_expecting_focus(call, bank_amount_box, "Enter in the description box");
+    session::press_enter_expecting_focus(call, bank_key_box, "Enter in the empty amount box");
+    expect_rows(session::rows(main, bank_list), bank_1010(), "bank rows");
+    expect_boxes(main, bank_key_box, "777", "No amount", "", "after Enter with no amount");
+    expect_text(session::text(main, bank_balance), bank_1010_balance, "bank balance");
     session::exit_by_menu(call, main);
     expect_side_files(dir, "BA", "1010", bank_1010());
 }
@@ -98,13 +100,13 @@ void slash_clears_check() {
     const std::string dir = standard_folder("slash_clears_check");
     Call call;
     HWND main = open_1010(call, dir);
-    type_entry(call, main, 101, "1001", "Cleared short", "/-150.50");
+    type_entry(call, main, bank_key_box, "1001", "Cleared short", "/-150.50");
     const std::vector<std::string> bank{bank_1010()[0], bank_1010()[2]};
     const auto book = with(book_1010(), 1, line("1001", "Cleared short", "-0.50"));
-    session::wait_rows(main, 601, bank, "bank rows: the check cleared");
-    session::wait_rows(main, 602, book, "book rows: the difference added");
-    wait_text(main, 42, "1250.00", "bank balance");
-    wait_text(main, 43, "1089.00", "book balance");
+    session::wait_rows(main, bank_list, bank, "bank rows: the check cleared");
+    session::wait_rows(main, book_list, book, "book rows: the difference added");
+    wait_text(main, bank_balance, "1250.00", "bank balance");
+    wait_text(main, book_balance, "1089.00", "book balance");
     session::exit_by_menu(call, main);
     expect_side_files(dir, "BA", "1010", bank);
     expect_side_files(dir, "BO", "1010", book);
@@ -120,41 +122,41 @@ void double_click_delete() {
     const std::string dir = standard_folder("double_click_delete");
     Call call;
     HWND main = open_1010(call, dir);
-    HWND bank_list = session::control(main, 601);
-    HWND book_list = session::control(main, 602);
+    HWND bank_window = session::control(main, bank_list);
+    HWND book_window = session::control(main, book_list);
 
-    gui::double_click(gui::row_rect(bank_list, 2));
+    gui::double_click(gui::row_rect(bank_window, 2));
     HWND box = wait_question(call, "Delete ?");
     expect_text(gui::message_box_text(box), "Delete record 1001   Check to Acme Supply ?", "delete question");
     check(GetDlgItem(box, IDYES) != nullptr && GetDlgItem(box, IDNO) != nullptr, "Yes and No buttons");
     gui::click_button(box, IDNO, "No");
     gui::wait_gone(box, "the question closing");
-    gui::wait_focus(call.thread_id, 101, "focus back in the bank key box after No");
-    expect_rows(session::rows(main, 601), bank_1010(), "bank rows after No");
+    gui::wait_focus(call.thread_id, bank_key_box, "focus back in the bank key box after No");
+    expect_rows(session::rows(main, bank_list), bank_1010(), "bank rows after No");
 
     pause_ms(600);  // past the double-click time, so the next pair counts on its own
-    gui::double_click(gui::row_rect(bank_list, 2));
-    gui::wait_focus(call.thread_id, 101, "focus back in the bank key box after the repeat");
+    gui::double_click(gui::row_rect(bank_window, 2));
+    gui::wait_focus(call.thread_id, bank_key_box, "focus back in the bank key box after the repeat");
     pause_ms(600);
     check(gui::find_window({"#32770", "Delete ?", false, call.thread_id}) == nullptr, "no question for the repeated key");
 
-    gui::double_click(gui::row_rect(bank_list, 2));
+    gui::double_click(gui::row_rect(bank_window, 2));
     box = wait_question(call, "Delete ?");
     gui::click_button(box, IDYES, "Yes");
     gui::wait_gone(box, "the question closing");
     const std::vector<std::string> bank{bank_1010()[0], bank_1010()[2]};
-    session::wait_rows(main, 601, bank, "bank rows after Yes");
-    wait_text(main, 42, "1250.00", "bank balance after the delete");
-    gui::wait_focus(call.thread_id, 101, "focus back in the bank key box after Yes");
+    session::wait_rows(main, bank_list, bank, "bank rows after Yes");
+    wait_text(main, bank_balance, "1250.00", "bank balance after the delete");
+    gui::wait_focus(call.thread_id, bank_key_box, "focus back in the bank key box after Yes");
 
     pause_ms(600);
-    gui::double_click(gui::row_rect(book_list, 1));
+    gui::double_click(gui::row_rect(book_window, 1));
     box = wait_question(call, "Warning");
     expect_text(gui::message_box_text(box), "Are you sure you want to delete this ?", "ending-balance warning");
     gui::click_button(box, IDNO, "No");
     gui::wait_gone(box, "the warning closing");
-    gui::wait_focus(call.thread_id, 104, "focus in the book key box after No");
-    expect_rows(session::rows(main, 602), book_1010(), "book rows after No");
+    gui::wait_focus(call.thread_id, book_key_box, "focus in the book key box after No");
+    expect_rows(session::rows(main, book_list), book_1010(), "book rows after No");
 
     session::exit_by_menu(call, main);
     expect_side_files(dir, "BA", "1010", bank);
@@ -168,25 +170,25 @@ void ending_balances() {
     HWND main = open_1010(call, dir);
 
     gui::choose_menu(main, 1, 1, "Edit, Enter Ending Balance per Book");
-    wait_text(main, 106, "1224.50", "book amount defaulted from the chart");
-    expect_boxes(main, 104, "~~~~~~", "Ending Balance", "1224.50", "after the book command");
-    gui::wait_focus(call.thread_id, 106, "focus in the book amount box");
-    session::press_enter_expecting_focus(call, 104, "Enter writing the book ending balance");
+    wait_text(main, book_amount_box, "1224.50", "book amount defaulted from the chart");
+    expect_boxes(main, book_key_box, "~~~~~~", "Ending Balance", "1224.50", "after the book command");
+    gui::wait_focus(call.thread_id, book_amount_box, "focus in the book amount box");
+    session::press_enter_expecting_focus(call, book_key_box, "Enter writing the book ending balance");
     const std::vector<std::string> book{line("~~~~~~", "Ending Balance", "1224.50"), book_1010()[1]};
-    session::wait_rows(main, 602, book, "book rows");
-    wait_text(main, 43, "1214.00", "book balance");
-    expect_boxes(main, 104, "", "", "", "after Enter");
+    session::wait_rows(main, book_list, book, "book rows");
+    wait_text(main, book_balance, "1214.00", "book balance");
+    expect_boxes(main, book_key_box, "", "", "", "after Enter");
 
     gui::choose_menu(main, 1, 0, "Edit, Enter Ending Balance per Bank");
-    wait_text(main, 101, "~~~~~~", "bank key pre-filled");
-    expect_boxes(main, 101, "~~~~~~", "Ending Balance", "", "after the bank command");
-    gui::wait_focus(call.thread_id, 103, "focus in the bank amount box");
+    wait_text(main, bank_key_box, "~~~~~~", "bank key pre-filled");
+    expect_boxes(main, bank_key_box, "~~~~~~", "Ending Balance", "", "after the bank command");
+    gui::wait_focus(call.thread_id, bank_amount_box, "focus in the bank amount box");
     gui::type("1200.00");
-    wait_text(main, 103, "1200.00", "bank amount typed");
-    session::press_enter_expecting_focus(call, 101, "Enter writing the bank ending balance");
+    wait_text(main, bank_amount_box, "1200.00", "bank amount typed");
+    session::press_enter_expecting_focus(call, bank_key_box, "Enter writing the bank ending balance");
     const std::vector<std::string> bank{line("~~~~~~", "Ending Balance", "1200.00"), bank_1010()[1], bank_1010()[2]};
-    session::wait_rows(main, 601, bank, "bank rows");
-    wait_text(main, 42, "1300.00", "bank balance");
+    session::wait_rows(main, bank_list, bank, "bank rows");
+    wait_text(main, bank_balance, "1300.00", "bank balance");
 
     session::exit_by_menu(call, main);
     expect_side_files(dir, "BA", "1010", bank);
@@ -199,32 +201,32 @@ void right_click_fill() {
     const std::string dir = standard_folder("right_click_fill");
     Call call;
     HWND main = open_1010(call, dir);
-    HWND bank_list = session::control(main, 601);
-    HWND book_list = session::control(main, 602);
+    HWND bank_window = session::control(main, bank_list);
+    HWND book_window = session::control(main, book_list);
 
     // Nothing selected on the bank side: a right-click there fills nothing.
-    gui::right_click(gui::row_rect(bank_list, 1));
+    gui::right_click(gui::row_rect(bank_window, 1));
 
-    const RECT row = gui::row_rect(book_list, 2);
+    const RECT row = gui::row_rect(book_window, 2);
     gui::click(row);
-    wait_for([&] { return SendMessageA(book_list, LB_GETCURSEL, 0, 0) == 1; }, "the book row selected");
+    wait_for([&] { return SendMessageA(book_window, LB_GETCURSEL, 0, 0) == 1; }, "the book row selected");
     gui::right_click(row);
-    wait_text(main, 104, "SC0301", "book key filled");
-    expect_boxes(main, 104, "SC0301", "Service charge        ", "-10.50", "after the right-click");
-    expect_boxes(main, 101, "", "", "", "(nothing selected there)");
+    wait_text(main, book_key_box, "SC0301", "book key filled");
+    expect_boxes(main, book_key_box, "SC0301", "Service charge        ", "-10.50", "after the right-click");
+    expect_boxes(main, bank_key_box, "", "", "", "(nothing selected there)");
 
-    gui::click_window(session::control(main, 106));
-    gui::wait_focus(call.thread_id, 106, "clicking into the book amount box");
+    gui::click_window(session::control(main, book_amount_box));
+    gui::wait_focus(call.thread_id, book_amount_box, "clicking into the book amount box");
     gui::press(VK_END);
     gui::press(VK_BACK);
     gui::press(VK_BACK);
     gui::type("75");
-    wait_text(main, 106, "-10.75", "amount edited");
-    session::press_enter_expecting_focus(call, 104, "Enter writing the line back");
+    wait_text(main, book_amount_box, "-10.75", "amount edited");
+    session::press_enter_expecting_focus(call, book_key_box, "Enter writing the line back");
     const std::vector<std::string> book{book_1010()[0], line("SC0301", "Service charge", "-10.75")};
-    session::wait_rows(main, 602, book, "book rows");
-    wait_text(main, 43, "1089.25", "book balance");
-    expect_boxes(main, 104, "", "", "", "after Enter");
+    session::wait_rows(main, book_list, book, "book rows");
+    wait_text(main, book_balance, "1089.25", "book balance");
+    expect_boxes(main, book_key_box, "", "", "", "after Enter");
 
     session::exit_by_menu(call, main);
     expect_side_files(dir, "BO", "1010", book);
@@ -268,8 +270,8 @@ void journal_import() {
 
     std::vector<std::string> bank = bank_1010();
     bank.insert(bank.begin() + 2, {line("101", "Acme Supply", "-130.00"), line("102", "Payroll Service", "-60.00")});
-    session::wait_rows(main, 601, bank, "bank rows after the import");
-    wait_text(main, 42, "910.00", "bank balance");
+    session::wait_rows(main, bank_list, bank, "bank rows after the import");
+    wait_text(main, bank_balance, "910.00", "bank balance");
     session::exit_by_menu(call, main);
     expect_side_files(dir, "BA", "1010", bank);
 }
@@ -280,18 +282,18 @@ void change_account() {
     const std::string dir = standard_folder("change_account");
     Call call;
     HWND main = open_1010(call, dir);
-    type_entry(call, main, 101, "1235", "Later", "-5.00");
+    type_entry(call, main, bank_key_box, "1235", "Later", "-5.00");
     const auto bank = with(bank_1010(), 2, line("1235", "Later", "-5.00"));
-    session::wait_rows(main, 601, bank, "bank rows after the entry");
+    session::wait_rows(main, bank_list, bank, "bank rows after the entry");
 
     gui::choose_menu(main, 0, 2, "File, Change Bank Account");
     HWND picker = session::wait_picker(call);
     expect_side_files(dir, "BA", "1010", bank);
     expect_side_files(dir, "BO", "1010", book_1010());
-    expect_rows(session::rows(main, 601), {}, "bank rows while the picker shows");
-    expect_rows(session::rows(main, 602), {}, "book rows while the picker shows");
+    expect_rows(session::rows(main, bank_list), {}, "bank rows while the picker shows");
+    expect_rows(session::rows(main, book_list), {}, "book rows while the picker shows");
 
-    HWND list = GetDlgItem(picker, 609);
+    HWND list = GetDlgItem(picker, picker_list);
     gui::click(gui::row_rect(list, 2));
     wait_for([&] { return SendMessageA(list, LB_GETCURSEL, 0, 0) == 1; }, "the second account selected");
     gui::press(VK_ESCAPE);
@@ -302,18 +304,18 @@ void change_account() {
 
     const std::vector<std::string> bank_1020{line("2001", "Payroll check", "-75.00")};
     const std::vector<std::string> book_1020{line("~~~~~~", "Ending Balance", "500.00")};
-    session::wait_rows(main, 601, bank_1020, "bank rows of 1020");
-    session::wait_rows(main, 602, book_1020, "book rows of 1020");
-    wait_text(main, 42, "-75.00", "bank balance of 1020");
-    wait_text(main, 43, "500.00", "book balance of 1020");
+    session::wait_rows(main, bank_list, bank_1020, "bank rows of 1020");
+    session::wait_rows(main, book_list, book_1020, "book rows of 1020");
+    wait_text(main, bank_balance, "-75.00", "bank balance of 1020");
+    wait_text(main, book_balance, "500.00", "book balance of 1020");
 
-    session::type_into(call, main, 104, "ADJ", "ADJ");
+    session::type_into(call, main, book_key_box, "ADJ", "ADJ");
     gui::press(VK_RETURN);
     gui::press(VK_RETURN);
     gui::type("1.00");
-    session::press_enter_expecting_focus(call, 104, "Enter writing the 1020 entry");
+    session::press_enter_expecting_focus(call, book_key_box, "Enter writing the 1020 entry");
     const auto book = with(book_1020, 1, line("ADJ", "", "1.00"));
-    session::wait_rows(main, 602, book, "book rows of 1020 after the entry");
+    session::wait_rows(main, book_list, book, "book rows of 1020 after the entry");
     gui::press_with(VK_MENU, VK_F4);
     gui::wait_gone(main, "the window closing on Alt+F4");
     expect_number(session::wait_return(call), 0, "RECONCILE's result");

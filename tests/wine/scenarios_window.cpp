@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/controls.h"
 #include "tests/wine/checks.h"
 #include "tests/wine/fixtures.h"
 #include "tests/wine/gui.h"
@@ -17,6 +18,7 @@ namespace scenarios {
 
 namespace {
 
+using namespace controls;
 using namespace wine_tests;
 using fixtures::line;
 using session::Call;
@@ -38,18 +40,18 @@ struct Placed {
 
 // A sample of the layout across every kind of control, as the user sees it.
 constexpr Placed placed[] = {
-    {1, 601, "listbox", "", 5, 27, 219, 0},
-    {2, 602, "listbox", "", 234, 27, 219, 0},
-    {3, 20, "static", "", 6, 15, 217, 12},
-    {7, 40, "static", "", 0, 0, 470, 1},
-    {8, 40, "static", "", 37, 14, 1, 13},
-    {13, 26, "static", "Description", 44, 17, 120, 10},
-    {18, 31, "button", "Per Bank", 5, 3, 219, 168},
-    {23, 21, "static", "", 245, 183, 196, 12},
-    {38, 41, "static", "Adjusted Balance:", 44, 150, 100, 10},
-    {41, 43, "static", "", 416, 150, 35, 10},
-    {42, 101, "edit", "", 13, 195, 36, 12},
-    {47, 106, "edit", "", 392, 195, 50, 12},
+    {1, bank_list, "listbox", "", 5, 27, 219, 0},
+    {2, book_list, "listbox", "", 234, 27, 219, 0},
+    {3, list_header_bitmap, "static", "", 6, 15, 217, 12},
+    {7, frame_line, "static", "", 0, 0, 470, 1},
+    {8, frame_line, "static", "", 37, 14, 1, 13},
+    {13, bank_description_caption, "static", "Description", 44, 17, 120, 10},
+    {18, side_frame, "button", "Per Bank", 5, 3, 219, 168},
+    {23, entry_header_bitmap, "static", "", 245, 183, 196, 12},
+    {38, balance_caption, "static", "Adjusted Balance:", 44, 150, 100, 10},
+    {41, book_balance, "static", "", 416, 150, 35, 10},
+    {42, bank_key_box, "edit", "", 13, 195, 36, 12},
+    {47, book_amount_box, "edit", "", 392, 195, 50, 12},
 };
 
 struct MenuRow {
@@ -58,10 +60,18 @@ struct MenuRow {
     int command;
 };
 constexpr MenuRow menu_rows[] = {
-    {0, 0, "Print &Reconcilliation", 476}, {0, 1, "", 0}, {0, 2, "&Change Bank Account", 478}, {0, 3, "", 0},
-    {0, 4, "E&xit", 429}, {1, 0, "Enter Ending Balance per Bank", 481}, {1, 1, "Enter Ending Balance per Book", 482},
-    {1, 2, "Update Bank side From GL transactions", 479}, {2, 0, "&Contents - Processing", 455},
-    {2, 1, "&Quick Help", 454}, {2, 2, "", 0}, {2, 3, "&About", 456},
+    {0, 0, "Print &Reconcilliation", commands::print_reconciliation},
+    {0, 1, "", 0},
+    {0, 2, "&Change Bank Account", commands::change_bank_account},
+    {0, 3, "", 0},
+    {0, 4, "E&xit", commands::exit_module},
+    {1, 0, "Enter Ending Balance per Bank", commands::bank_ending_balance},
+    {1, 1, "Enter Ending Balance per Book", commands::book_ending_balance},
+    {1, 2, "Update Bank side From GL transactions", commands::update_bank_side},
+    {2, 0, "&Contents - Processing", commands::help_contents},
+    {2, 1, "&Quick Help", commands::quick_help},
+    {2, 2, "", 0},
+    {2, 3, "&About", commands::about},
 };
 
 std::string menu_text(HMENU menu, int position) {
@@ -101,8 +111,8 @@ void check_controls(HWND main, bool bitmaps) {
                   "no header bitmap at 8 bits per pixel");
         }
         // Everything after the second pair of bitmaps moves up four places.
-        HWND book_balance = children.size() >= 37 ? children[36] : nullptr;
-        expect_number(book_balance ? GetDlgCtrlID(book_balance) : 0, 43, "the 37th control without bitmaps");
+        HWND thirty_seventh = children.size() >= 37 ? children[36] : nullptr;
+        expect_number(thirty_seventh ? GetDlgCtrlID(thirty_seventh) : 0, book_balance, "the 37th control without bitmaps");
         return;
     }
     if (children.size() != 47) return;
@@ -113,7 +123,7 @@ void check_controls(HWND main, bool bitmaps) {
         expect_text(lower(gui::class_of(c)), p.window_class, what + " class");
         if (p.text[0] != '\0') expect_text(gui::text_of(c), p.text, what + " text");
         // The book balance moves left on a screen exactly 640 pixels wide.
-        const int x = p.id == 43 && GetSystemMetrics(SM_CXSCREEN) == 640 ? 396 : p.x;
+        const int x = p.id == book_balance && GetSystemMetrics(SM_CXSCREEN) == 640 ? 396 : p.x;
         const RECT want = gui::dialog_units(main, x, p.y, p.width, p.height);
         const RECT got = gui::client_rect_in_parent(c);
         const bool same = got.left == want.left && got.top == want.top && got.right == want.right &&
@@ -123,13 +133,13 @@ void check_controls(HWND main, bool bitmaps) {
                         "," + std::to_string(got.top) + "-" + std::to_string(got.right) + "," + std::to_string(got.bottom));
     }
 
-    HWND bank = session::control(main, 601);
+    HWND bank = session::control(main, bank_list);
     const LONG_PTR list_style = GetWindowLongPtrA(bank, GWL_STYLE);
     // The scroll-bar bits follow whether the bars are shown at the moment, so only the list's own bits.
     check(has(list_style, LBS_USETABSTOPS | LBS_NOTIFY), "list box tab stops and notifications");
     check(!has(list_style, WS_TABSTOP) && !has(list_style, LBS_SORT), "list box neither a Tab stop nor sorted");
     check(has(GetWindowLongPtrA(bank, GWL_EXSTYLE), WS_EX_CLIENTEDGE), "list box sunken edge");
-    HWND key = session::control(main, 101);
+    HWND key = session::control(main, bank_key_box);
     const LONG_PTR edit_style = GetWindowLongPtrA(key, GWL_STYLE);
     check(has(edit_style, WS_TABSTOP | ES_AUTOHSCROLL) && !has(edit_style, WS_BORDER), "text box Tab stop, scrolling, no border");
     check(has(GetWindowLongPtrA(key, GWL_EXSTYLE), WS_EX_CLIENTEDGE), "text box sunken edge");
@@ -140,17 +150,19 @@ void check_controls(HWND main, bool bitmaps) {
 
     const auto fixed = reinterpret_cast<LRESULT>(GetStockObject(ANSI_FIXED_FONT));
     const LRESULT window_font = SendMessageA(main, WM_GETFONT, 0, 0);
-    for (const int id : {601, 602, 103, 106}) {
+    for (const int id : {bank_list, book_list, bank_amount_box, book_amount_box}) {
         check(SendMessageA(session::control(main, id), WM_GETFONT, 0, 0) == fixed, "fixed-pitch font in " + std::to_string(id));
     }
-    for (const int id : {101, 102, 104, 105, 42}) {
+    for (const int id : {bank_key_box, bank_description_box, book_key_box, book_description_box, bank_balance}) {
         check(SendMessageA(session::control(main, id), WM_GETFONT, 0, 0) == window_font, "window font in " + std::to_string(id));
     }
-    for (const auto& [id, limit] : {std::pair{101, 6}, {102, 30}, {104, 6}, {105, 30}}) {
+    for (const auto& [id, limit] :
+         {std::pair{bank_key_box, 6}, {bank_description_box, 30}, {book_key_box, 6}, {book_description_box, 30}}) {
         expect_number(SendMessageA(session::control(main, id), EM_GETLIMITTEXT, 0, 0), limit, "text limit of " + std::to_string(id));
     }
-    check(SendMessageA(session::control(main, 103), EM_GETLIMITTEXT, 0, 0) > 30, "box 103 keeps the default limit");
-    for (const int id : {601, 602}) {
+    check(SendMessageA(session::control(main, bank_amount_box), EM_GETLIMITTEXT, 0, 0) > 30,
+          "the bank amount box keeps the default limit");
+    for (const int id : {bank_list, book_list}) {
         expect_number(SendMessageA(session::control(main, id), LB_GETHORIZONTALEXTENT, 0, 0), 360,
                       "horizontal extent of " + std::to_string(id));
     }
@@ -171,7 +183,7 @@ void check_transparent_captions(HWND main) {
     RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     pause_ms(300);
     HDC screen = GetDC(nullptr);
-    for (const int id : {25, 28}) {
+    for (const int id : {bank_key_caption, book_key_caption}) {
         const RECT r = gui::screen_rect(session::control(main, id));
         // Three quarters across: past the text, short of the column divider.
         const COLORREF c = GetPixel(screen, r.left + 3 * (r.right - r.left) / 4, (r.top + r.bottom) / 2);
@@ -209,14 +221,14 @@ void choose_account() {
     Call call;
     session::start(call, dir);
     HWND picker = session::wait_picker(call);
-    HWND list = GetDlgItem(picker, 609);
-    expect_text(gui::text_of(GetDlgItem(picker, 599)), "Number\t\tDesctiption", "picker label");
+    HWND list = GetDlgItem(picker, picker_list);
+    expect_text(gui::text_of(GetDlgItem(picker, picker_label)), "Number\t\tDesctiption", "picker label");
     expect_rows(gui::rows_of(list),
                 {fixtures::picker_line("1010", "Cash in Bank - Operating"), fixtures::picker_line("1020", "Cash in Bank - Payroll"),
                  fixtures::picker_line("5000", "Office Expense")},
                 "picker lines, deleted account left out");
-    expect_text(gui::text_of(GetDlgItem(picker, 602)), "&OK", "picker OK button");
-    expect_text(gui::text_of(GetDlgItem(picker, 603)), "&Cancel", "picker Cancel button");
+    expect_text(gui::text_of(GetDlgItem(picker, picker_ok)), "&OK", "picker OK button");
+    expect_text(gui::text_of(GetDlgItem(picker, picker_cancel)), "&Cancel", "picker Cancel button");
     check(SendMessageA(list, WM_GETFONT, 0, 0) == reinterpret_cast<LRESULT>(GetStockObject(ANSI_FIXED_FONT)),
           "picker list in the fixed-pitch font");
     expect_number(SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0), 250, "picker list horizontal extent");
@@ -236,10 +248,10 @@ void choose_account() {
           "picker list at 5,12, 140 wide");
 
     HWND main = session::pick_account(call, 1, 3, 2);
-    expect_rows(session::rows(main, 601), bank_1010(), "bank rows");
-    expect_rows(session::rows(main, 602), book_1010(), "book rows");
-    expect_text(session::text(main, 42), bank_1010_balance, "bank adjusted balance");
-    expect_text(session::text(main, 43), book_1010_balance, "book adjusted balance");
+    expect_rows(session::rows(main, bank_list), bank_1010(), "bank rows");
+    expect_rows(session::rows(main, book_list), book_1010(), "book rows");
+    expect_text(session::text(main, bank_balance), bank_1010_balance, "bank adjusted balance");
+    expect_text(session::text(main, book_balance), book_1010_balance, "book adjusted balance");
     session::exit_by_menu(call, main);
     expect_side_files(dir, "BA", "1010", bank_1010());
     expect_side_files(dir, "BO", "1010", book_1010());
@@ -263,7 +275,7 @@ void layout() {
     gui::press(VK_ESCAPE);
     pause_ms(400);
     check(IsWindowVisible(main) != FALSE, "Escape leaves the window open");
-    gui::click_window(session::control(main, 101));
+    gui::click_window(session::control(main, bank_key_box));
     gui::press_with(VK_MENU, VK_F4);
     gui::wait_gone(main, "the window closing on Alt+F4");
     expect_number(session::wait_return(call), 0, "RECONCILE's result");
@@ -302,7 +314,7 @@ void placement() {
         const LONG x = std::max(0L, (width - (r.right - r.left)) / 2), y = std::max(0L, (height - (r.bottom - r.top)) / 2);
         check(std::abs(r.left - x) <= 1 && std::abs(r.top - y) <= 1 && (r.left != 0 || r.top != 0), "centred" + at);
     }
-    const RECT book = gui::client_rect_in_parent(session::control(main, 43));
+    const RECT book = gui::client_rect_in_parent(session::control(main, book_balance));
     const RECT want = gui::dialog_units(main, width == 640 ? 396 : 416, 150, 35, 10);
     expect_number(book.left, want.left, "x of the book balance in pixels" + at);
     session::exit_by_menu(call, main);
@@ -319,14 +331,14 @@ void key_limits() {
         std::string typed, kept;
     };
     const Limit limits[] = {
-        {101, "1234567", "123456"},
-        {102, long_text, long_text.substr(0, 30)},
-        {103, long_text + long_text, long_text + long_text},
-        {104, "ABCDEFG", "ABCDEF"},
-        {105, long_text, long_text.substr(0, 30)},
+        {bank_key_box, "1234567", "123456"},
+        {bank_description_box, long_text, long_text.substr(0, 30)},
+        {bank_amount_box, long_text + long_text, long_text + long_text},
+        {book_key_box, "ABCDEFG", "ABCDEF"},
+        {book_description_box, long_text, long_text.substr(0, 30)},
     };
-    gui::click_window(session::control(main, 101));
-    gui::wait_focus(call.thread_id, 101, "clicking into 101");
+    gui::click_window(session::control(main, bank_key_box));
+    gui::wait_focus(call.thread_id, bank_key_box, "clicking into the bank key box");
     for (const Limit& l : limits) {
         gui::type(l.typed);
         // Tab is queued behind the characters: once the focus moved, all of them were offered.
@@ -335,7 +347,7 @@ void key_limits() {
         expect_text(session::text(main, l.box), l.kept, "text box " + std::to_string(l.box) + " after typing");
     }
     gui::press(VK_TAB);
-    gui::wait_focus(call.thread_id, 101, "Tab from the last box back to the first");
+    gui::wait_focus(call.thread_id, bank_key_box, "Tab from the last box back to the first");
     session::exit_by_menu(call, main);
 }
 
@@ -421,8 +433,8 @@ void help_contents() {
     }
     wait_for([&] { return responds(main, 200); }, "the main window responding after the viewer ended", 10000);
     // The viewer's window took the activation with it; the user clicks back in.
-    gui::click_window(session::control(main, 101));
-    gui::wait_focus(call.thread_id, 101, "clicking back into the main window");
+    gui::click_window(session::control(main, bank_key_box));
+    gui::wait_focus(call.thread_id, bank_key_box, "clicking back into the main window");
     session::exit_by_menu(call, main);
 }
 
@@ -442,7 +454,7 @@ void host_cancels_picker() {
         throw Stuck{"starting glhost.exe"};
     }
     HWND picker = gui::wait_window({"#32770", session::picker_select, false, 0, host.dwProcessId}, "the host's picker");
-    gui::click_button(picker, 603, "the picker's Cancel");
+    gui::click_button(picker, picker_cancel, "the picker's Cancel");
     const bool ended = WaitForSingleObject(host.hProcess, 10000) == WAIT_OBJECT_0;
     DWORD code = 99;
     GetExitCodeProcess(host.hProcess, &code);
@@ -462,23 +474,23 @@ void second_call() {
     Call first;
     session::start(first, dir);
     HWND picker = session::wait_picker(first);
-    gui::click(gui::row_rect(GetDlgItem(picker, 609), 1));
-    gui::click_button(picker, 603, "the picker's Cancel");
+    gui::click(gui::row_rect(GetDlgItem(picker, picker_list), 1));
+    gui::click_button(picker, picker_cancel, "the picker's Cancel");
     expect_number(session::wait_return(first), 0, "first RECONCILE's result");
     expect_text(fixtures::file_bytes(dir + "\\BA1010"), bank_before, "the bank file after Cancel");
 
     Call second;
     session::start(second, dir);
     HWND main = session::pick_account(second, 1, 3, 2);
-    expect_rows(session::rows(main, 601), bank_1010(), "bank rows in the second call");
-    session::type_into(second, main, 101, "1500", "1500");
+    expect_rows(session::rows(main, bank_list), bank_1010(), "bank rows in the second call");
+    session::type_into(second, main, bank_key_box, "1500", "1500");
     gui::press(VK_RETURN);
     gui::press(VK_RETURN);
     gui::type("25.00");
-    session::press_enter_expecting_focus(second, 101, "Enter writing the entry");
+    session::press_enter_expecting_focus(second, bank_key_box, "Enter writing the entry");
     std::vector<std::string> bank = bank_1010();
     bank.insert(bank.begin() + 2, line("1500", "", "25.00"));
-    session::wait_rows(main, 601, bank, "bank rows after the entry");
+    session::wait_rows(main, bank_list, bank, "bank rows after the entry");
     session::exit_by_menu(second, main);
     expect_side_files(dir, "BA", "1010", bank);
     expect_side_files(dir, "BO", "1010", book_1010());

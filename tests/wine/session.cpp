@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/controls.h"
 #include "tests/wine/checks.h"
 #include "tests/wine/fixtures.h"
 #include "tests/wine/gui.h"
@@ -63,18 +64,19 @@ HWND main_window(const Call& call) {
 
 HWND pick_account(const Call& call, int row, std::size_t bank_rows, std::size_t book_rows) {
     HWND picker = wait_picker(call);
-    HWND list = GetDlgItem(picker, 609);
+    HWND list = GetDlgItem(picker, controls::picker_list);
     gui::click(gui::row_rect(list, row));
     wait_for([&] { return SendMessageA(list, LB_GETCURSEL, 0, 0) == row - 1 || !IsWindow(picker); }, "the picker row selected");
     if (!IsWindow(picker)) {
         throw Stuck{std::string("the picker, which closed on its own; the call ") +
                     (WaitForSingleObject(call.thread, 0) == WAIT_OBJECT_0 ? "returned " + std::to_string(call.result) : "runs on")};
     }
-    gui::click_button(picker, 602, "the picker's OK");
+    gui::click_button(picker, controls::picker_ok, "the picker's OK");
     gui::wait_gone(picker, "the picker closing");
     HWND main = main_window(call);
-    wait_for([&] { return rows(main, 601).size() == bank_rows && rows(main, 602).size() == book_rows; },
-             "the account's lines shown (" + std::to_string(bank_rows) + " and " + std::to_string(book_rows) + " rows)");
+    wait_for(
+        [&] { return rows(main, controls::bank_list).size() == bank_rows && rows(main, controls::book_list).size() == book_rows; },
+        "the account's lines shown (" + std::to_string(bank_rows) + " and " + std::to_string(book_rows) + " rows)");
     return main;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/controls.h"
 #include "tests/wine/checks.h"
 #include "tests/wine/fixtures.h"
 #include "tests/wine/gui.h"
@@ -19,6 +20,7 @@
 
 namespace {
 
+using namespace controls;
 using namespace wine_tests;
 
 constexpr int full_side = 32767;  // a side's most entries
@@ -73,16 +75,16 @@ int main() {
         session::start(call, full_folder());
         HWND picker = session::wait_picker(call);
         HWND main = session::main_window(call);
-        HWND bank = session::control(main, 601), book = session::control(main, 602);
-        gui::click(gui::row_rect(GetDlgItem(picker, 609), 1));
-        wait_for([&] { return SendMessageA(GetDlgItem(picker, 609), LB_GETCURSEL, 0, 0) == 0; }, "the account selected");
+        HWND bank = session::control(main, bank_list), book = session::control(main, book_list);
+        gui::click(gui::row_rect(GetDlgItem(picker, picker_list), 1));
+        wait_for([&] { return SendMessageA(GetDlgItem(picker, picker_list), LB_GETCURSEL, 0, 0) == 0; }, "the account selected");
 
         const double clicked = seconds_now();
-        gui::click_button(picker, 602, "OK");
+        gui::click_button(picker, picker_ok, "OK");
         const double shown = time_until(
             [&] {
-                return row_count(bank) == full_side && row_count(book) == full_side && !session::text(main, 43).empty() &&
-                       IsWindowVisible(main);
+                return row_count(bank) == full_side && row_count(book) == full_side &&
+                       !session::text(main, book_balance).empty() && IsWindowVisible(main);
             },
             "both lists full");
         std::printf("open account, %d entries a side: %.0f ms (goal < 1000 ms)\n", full_side, (shown - clicked) * 1000.0);
@@ -93,26 +95,26 @@ int main() {
         picker = session::wait_picker(call);
         std::printf("Change Bank Account writing both full sides back: %.0f ms until the picker shows (for information)\n",
                     (seconds_now() - changing) * 1000.0);
-        gui::click(gui::row_rect(GetDlgItem(picker, 609), 2));
-        wait_for([&] { return SendMessageA(GetDlgItem(picker, 609), LB_GETCURSEL, 0, 0) == 1; }, "the account selected");
-        gui::click_button(picker, 602, "OK");
+        gui::click(gui::row_rect(GetDlgItem(picker, picker_list), 2));
+        wait_for([&] { return SendMessageA(GetDlgItem(picker, picker_list), LB_GETCURSEL, 0, 0) == 1; }, "the account selected");
+        gui::click_button(picker, picker_ok, "OK");
         time_until([&] { return row_count(bank) == full_side - enters && row_count(book) == 1; }, "account 1020 shown");
 
         std::vector<double> times;
         for (int i = 0; i < enters; ++i) {
             // Odd numbers fall between the existing keys: from the middle of the side towards its end.
             const std::string key = std::to_string(100001 + 2 * (full_side / 2) + 2 * i * 3000);
-            session::type_into(call, main, 101, key, key);
+            session::type_into(call, main, bank_key_box, key, key);
             gui::press(VK_RETURN);
             gui::press(VK_RETURN);
             gui::type("-2.00");
-            wait_for([&] { return session::text(main, 103) == "-2.00"; }, "the amount typed");
+            wait_for([&] { return session::text(main, bank_amount_box) == "-2.00"; }, "the amount typed");
             const LRESULT before = row_count(bank);
-            const std::string balance = session::text(main, 42);
+            const std::string balance = session::text(main, bank_balance);
             const double pressed = seconds_now();
             gui::press(VK_RETURN);
             const double done = time_until(
-                [&] { return row_count(bank) == before + 1 && session::text(main, 42) != balance; }, "the entry shown");
+                [&] { return row_count(bank) == before + 1 && session::text(main, bank_balance) != balance; }, "the entry shown");
             times.push_back((done - pressed) * 1000.0);
         }
         std::sort(times.begin(), times.end());

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/controls.h"
 #include "tests/wine/checks.h"
 #include "tests/wine/fixtures.h"
 #include "tests/wine/gui.h"
@@ -20,6 +21,7 @@
 
 namespace {
 
+using namespace controls;
 using namespace wine_tests;
 
 std::string sample_folder() {
@@ -61,16 +63,16 @@ int main(int argc, char** argv) {
         // The demo company's worksheet starts with last month's figure and one check on the bank side.
         HWND main = demo ? session::pick_account(call, 1, 2, 1) : session::pick_account(call, 1, 7, 3);
         if (demo) {
-            type_entry(call, main, 101, "DP1130", "Deposit in transit", "2315.60");
-            type_entry(call, main, 104, "SC1130", "Bank service charge", "-18.50");
+            type_entry(call, main, bank_key_box, "DP1130", "Deposit in transit", "2315.60");
+            type_entry(call, main, book_key_box, "SC1130", "Bank service charge", "-18.50");
         } else {
-            type_entry(call, main, 101, "1012", "Payroll Service", "-264.30");
-            type_entry(call, main, 104, "CHG", "Check printing charge", "-26.00");
+            type_entry(call, main, bank_key_box, "1012", "Payroll Service", "-264.30");
+            type_entry(call, main, book_key_box, "CHG", "Check printing charge", "-26.00");
         }
-        session::type_into(call, main, 101, "1013", "1013");
+        session::type_into(call, main, bank_key_box, "1013", "1013");
         gui::press(VK_RETURN);
         gui::type("Harbor Ins");
-        wait_for([&] { return session::text(main, 102) == "Harbor Ins"; }, "the description typed");
+        wait_for([&] { return session::text(main, bank_description_box) == "Harbor Ins"; }, "the description typed");
 
         const RECT r = gui::screen_rect(main);
         FILE* ready = std::fopen(argv[1], "w");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/controls.h"
 #include "common/number_format.h"
 #include "common/record_file.h"
 #include "common/text.h"
@@ -19,6 +20,10 @@
 namespace {
 
 using namespace testing_support;
+using controls::bank_balance;
+using controls::bank_list;
+using controls::book_balance;
+using controls::book_list;
 using worksheet::bank_side;
 using worksheet::book_side;
 
@@ -47,10 +52,10 @@ protected:
 
     static void expect_lists_show_lines(const char* name) {
         const auto& ws = worksheet::state();
-        EXPECT_EQ(headless::rows(601), ws.bank.lines) << name;
-        EXPECT_EQ(headless::rows(602), ws.book.lines) << name;
-        EXPECT_FALSE(headless::redraw_suspended(601)) << name;
-        EXPECT_FALSE(headless::redraw_suspended(602)) << name;
+        EXPECT_EQ(headless::rows(bank_list), ws.bank.lines) << name;
+        EXPECT_EQ(headless::rows(book_list), ws.book.lines) << name;
+        EXPECT_FALSE(headless::redraw_suspended(bank_list)) << name;
+        EXPECT_FALSE(headless::redraw_suspended(book_list)) << name;
     }
 
     TempDir dir;
@@ -116,8 +121,8 @@ TEST_F(EntriesTest, AddsAndReplaces) {
         const auto& ws = worksheet::state();
         EXPECT_EQ(ws.bank.lines, c.bank_lines) << c.name;
         EXPECT_EQ(ws.book.lines, c.book_lines) << c.name;
-        EXPECT_EQ(headless::text(42), c.bank_balance) << c.name;
-        EXPECT_EQ(headless::text(43), c.book_balance) << c.name;
+        EXPECT_EQ(headless::text(bank_balance), c.bank_balance) << c.name;
+        EXPECT_EQ(headless::text(book_balance), c.book_balance) << c.name;
         expect_lists_show_lines(c.name);
         EXPECT_EQ(headless::beeps(), 0) << c.name;
         common::close_all_files();
@@ -143,7 +148,7 @@ TEST_F(EntriesTest, RefusesAmountsALineCannotShow) {
         EXPECT_FALSE(worksheet::add_or_replace_entry(side, key, "x", amount)) << amount;
         EXPECT_EQ(worksheet::state().bank.lines, before) << amount;
         EXPECT_TRUE(worksheet::state().book.lines.empty()) << amount;
-        EXPECT_EQ(headless::text(42), "895.00") << amount;
+        EXPECT_EQ(headless::text(bank_balance), "895.00") << amount;
         EXPECT_EQ(headless::beeps(), 1) << amount;
         expect_lists_show_lines(amount.c_str());
         common::close_all_files();
@@ -161,7 +166,7 @@ TEST_F(EntriesTest, AFullSideTakesNoNewEntry) {
     // Replacing in a full side still works.
     key = "100000";
     EXPECT_TRUE(worksheet::add_or_replace_entry(bank_side, key, "", "2.00"));
-    EXPECT_EQ(headless::text(42), "32768.00");
+    EXPECT_EQ(headless::text(bank_balance), "32768.00");
 }
 
 TEST_F(EntriesTest, DeletesTheEntryWithTheKey) {
@@ -204,13 +209,13 @@ TEST_F(EntriesTest, DeletesTheEntryWithTheKey) {
 // stored amount was too long for its line and loading added it in full.
 TEST_F(EntriesTest, ChangesShowTheSumOfTheLinesAsShown) {
     open({{"A", "", "12345678.55"}, {"B", "", "-10.00"}}, {});
-    EXPECT_EQ(headless::text(42), "12345668.55");
+    EXPECT_EQ(headless::text(bank_balance), "12345668.55");
     std::string key = "B";
     ASSERT_TRUE(worksheet::delete_entry(bank_side, key));
-    EXPECT_EQ(headless::text(42), "12345678.50");
+    EXPECT_EQ(headless::text(bank_balance), "12345678.50");
     key = "C";
     ASSERT_TRUE(worksheet::add_or_replace_entry(bank_side, key, "", "1.00"));
-    EXPECT_EQ(headless::text(42), "12345679.50");
+    EXPECT_EQ(headless::text(bank_balance), "12345679.50");
 }
 
 // Refresh balances shows the sums the changes of the lines keep: after
@@ -219,10 +224,10 @@ TEST_F(EntriesTest, ChangesShowTheSumOfTheLinesAsShown) {
 TEST_F(EntriesTest, RefreshBalancesShowsTheSumsOfTheLines) {
     open({{"~~~~~~", "", "1000.00"}, {"101", "Check", "-250.00"}, {"DP0115", "Deposit", "100.00"}, {"A", "", "12345678.55"}},
          {{"~~~~~~", "", "850.00"}});
-    EXPECT_EQ(headless::text(42), "12346528.55");
+    EXPECT_EQ(headless::text(bank_balance), "12346528.55");
     worksheet::refresh_balances();
-    EXPECT_EQ(headless::text(42), "12346528.50");
-    EXPECT_EQ(headless::text(43), "850.00");
+    EXPECT_EQ(headless::text(bank_balance), "12346528.50");
+    EXPECT_EQ(headless::text(book_balance), "850.00");
 
     auto& ws = worksheet::state();
     ws.book.lines.push_back("");  // a short line adds nothing
@@ -231,8 +236,8 @@ TEST_F(EntriesTest, RefreshBalancesShowsTheSumsOfTheLines) {
     worksheet::recount_lines_sum(ws.bank);
     worksheet::recount_lines_sum(ws.book);
     worksheet::refresh_balances();
-    EXPECT_EQ(headless::text(42), "-12.05");
-    EXPECT_EQ(headless::text(43), "850.00");
+    EXPECT_EQ(headless::text(bank_balance), "-12.05");
+    EXPECT_EQ(headless::text(book_balance), "850.00");
 }
 
 // The operations as the layout states them, done the slow, plain way: a
@@ -331,14 +336,16 @@ TEST_F(EntriesTest, QuickLineOrderGivesWhatThePlainOperationsGive) {
             const std::string where = "round " + std::to_string(round) + " step " + std::to_string(step);
             ASSERT_EQ(ws.bank.lines, model.bank) << where;
             ASSERT_EQ(ws.book.lines, model.book) << where;
-            ASSERT_EQ(headless::rows(601), ws.bank.lines) << where;
-            ASSERT_EQ(headless::rows(602), ws.book.lines) << where;
+            ASSERT_EQ(headless::rows(bank_list), ws.bank.lines) << where;
+            ASSERT_EQ(headless::rows(book_list), ws.book.lines) << where;
             ASSERT_EQ(ws.bank.lines_sum, worksheet::sum_of_lines(ws.bank)) << where;
             ASSERT_EQ(ws.book.lines_sum, worksheet::sum_of_lines(ws.book)) << where;
             ASSERT_EQ(ws.bank.balance, ws.bank.lines_sum) << where;
             worksheet::refresh_balances();
-            ASSERT_EQ(headless::text(42), common::format_cents(worksheet::sum_of_lines(ws.bank), common::amount_mask)) << where;
-            ASSERT_EQ(headless::text(43), common::format_cents(worksheet::sum_of_lines(ws.book), common::amount_mask)) << where;
+            ASSERT_EQ(headless::text(bank_balance), common::format_cents(worksheet::sum_of_lines(ws.bank), common::amount_mask))
+                << where;
+            ASSERT_EQ(headless::text(book_balance), common::format_cents(worksheet::sum_of_lines(ws.book), common::amount_mask))
+                << where;
         }
         common::close_all_files();
     }

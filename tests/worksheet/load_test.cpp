@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/controls.h"
 #include "common/record_file.h"
 #include "platform/headless/headless.h"
 #include "tests/support/worksheet_files.h"
@@ -11,6 +12,7 @@
 
 namespace {
 
+using namespace controls;
 using namespace testing_support;
 
 struct LoadCase {
@@ -91,8 +93,8 @@ TEST_F(LoadTest, MissingFilesAreCreatedEmpty) {
         EXPECT_TRUE(dir.exists(name)) << name;
         EXPECT_EQ(dir.read(name).size(), 0u) << name;
     }
-    EXPECT_EQ(headless::text(42), "0.00");
-    EXPECT_EQ(headless::text(43), "0.00");
+    EXPECT_EQ(headless::text(bank_balance), "0.00");
+    EXPECT_EQ(headless::text(book_balance), "0.00");
 }
 
 TEST_F(LoadTest, FilesMatchWithoutRegardToCase) {
@@ -110,8 +112,8 @@ TEST_F(LoadTest, LoadingTwiceShowsEachEntryOnce) {
     ws.chosen_account = "1010";
     worksheet::load_worksheet(ws.data_directory, ws.chosen_account);
     EXPECT_EQ(ws.bank.lines.size(), 2u);
-    EXPECT_EQ(headless::rows(601).size(), 2u);
-    EXPECT_EQ(headless::text(42), "14.00");
+    EXPECT_EQ(headless::rows(bank_list).size(), 2u);
+    EXPECT_EQ(headless::text(bank_balance), "14.00");
 }
 
 TEST_F(LoadTest, FilesStayOpenAndUnshared) {

@@ -36,9 +36,9 @@ protected:
     void work() {
         open_worksheet(dir, "1010");
         std::string key = "1002";
-        worksheet::add_or_replace_entry(601, key, "Phone", "-40.00");
+        worksheet::add_or_replace_entry(worksheet::bank_side, key, "Phone", "-40.00");
         key = "ADJ";
-        worksheet::add_or_replace_entry(602, key, "Fee", "-0.50");
+        worksheet::add_or_replace_entry(worksheet::book_side, key, "Fee", "-0.50");
     }
 
     bool files_unchanged() const {

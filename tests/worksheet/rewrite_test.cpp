@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/controls.h"
 #include "common/record_file.h"
 #include "platform/headless/headless.h"
 #include "tests/support/worksheet_files.h"
@@ -81,9 +82,9 @@ TEST_F(RewriteTest, RoundTripKeepsTheWorksheet) {
     write_side(dir, "BO", "10$10", {{"~~~~~~", "", "1175.00"}, {"ADJ", "Fee", "-0.50"}});
     open_worksheet(dir, "10.10");
     std::string key = "1002";
-    worksheet::add_or_replace_entry(601, key, "Phone", "-42.10");
+    worksheet::add_or_replace_entry(worksheet::bank_side, key, "Phone", "-42.10");
     key = "ADJ";
-    worksheet::delete_entry(602, key);
+    worksheet::delete_entry(worksheet::book_side, key);
     const auto bank = worksheet::state().bank.lines;
     const auto book = worksheet::state().book.lines;
     worksheet::rewrite_worksheet();
@@ -91,15 +92,15 @@ TEST_F(RewriteTest, RoundTripKeepsTheWorksheet) {
     open_worksheet(dir, "10.10");
     EXPECT_EQ(worksheet::state().bank.lines, bank);
     EXPECT_EQ(worksheet::state().book.lines, book);
-    EXPECT_EQ(headless::text(42), "1132.90");
-    EXPECT_EQ(headless::text(43), "1175.00");
+    EXPECT_EQ(headless::text(controls::bank_balance), "1132.90");
+    EXPECT_EQ(headless::text(controls::book_balance), "1175.00");
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"BA10$10", "BA10$10.IDX", "BO10$10", "BO10$10.IDX"}));
 }
 
 TEST_F(RewriteTest, ZeroAmountsAreWrittenOnceMoreThenDropped) {
     open_worksheet(dir, "1010");
     std::string key = "5";
-    worksheet::add_or_replace_entry(601, key, "zero", "0");
+    worksheet::add_or_replace_entry(worksheet::bank_side, key, "zero", "0");
     worksheet::rewrite_worksheet();
     EXPECT_EQ(dir.read("BA1010").size(), 52u);
     open_worksheet(dir, "1010");
