@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# The timed run of the real ledgpair at the module's limits (not a test): show
+# and report on two full sides, apply of 1000 adds that fill the bank side,
+# apply of a 32767-line journal import. Each is the median of several runs,
+# given as a ratio to a floor that any machine has: LC_ALL=C sort of the full
+# company's list lines. Missing a goal is reported, not failed; the exit status
+# is non-zero only when something cannot be built or run.
+#
+#   scripts/cli-bench.sh [BUILD_DIR]     (default: build/native)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build/native}
+[[ $build = /* ]] || build=$PWD/$build
+[[ -d $build ]] && build=$(cd "$build" && pwd)
+ledgpair=$build/cli/ledgpair
+maker=$build/tests/make_bench_company
+runs=7
+account=1010
+jobs=$(nproc 2>/dev/null || echo 2)
+
+fail() {
+  echo "cli-bench: $*" >&2
+  if [[ -n ${err:-} && -s $err ]]; then
+    echo "cli-bench: its messages were:" >&2
+    head -n 20 "$err" >&2
+  fi
+  exit 1
+}
+
+if [[ ! -x $ledgpair || ! -x $maker ]]; then
+  echo "cli-bench: building ledgpair and make_bench_company in $build" >&2
+  # No compilers or cmake yet: the setup script installs them (and builds build/native).
+  command -v cmake >/dev/null && command -v g++ >/dev/null || bash "$root/scripts/setup.sh"
+  if [[ ! -f $build/CMakeCache.txt ]]; then
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || fail "cannot configure $build"
+  fi
+  cmake --build "$build" -j "$jobs" --target ledgpair make_bench_company >/dev/null || fail "cannot build in $build"
+fi
+[[ -x $ledgpair ]] || fail "no $ledgpair"
+[[ -x $maker ]] || fail "no $maker"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/cli-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+err=$work/messages
+
+"$maker" "$work" 2>"$err" || fail "make_bench_company could not write the companies"
+for f in full adds import adds.tsv import.tsv import-new; do
+  [[ -e $work/$f ]] || fail "make_bench_company left no $f"
+done
+
+# Microseconds into stamp_us; bash's own clock needs no process, so the
+# interval holds only the command timed.
+stamp() {
+  if [[ -n ${EPOCHREALTIME:-} ]]; then
+    stamp_us=${EPOCHREALTIME/[.,]/}
+  else
+    stamp_us=$(date +%s%6N)
+  fi
+}
+
+# The cases, the floor first. apply changes the files, so each of its runs
+# gets a fresh copy of its company, made before the clock starts.
+cases=(floor show adds import report)
+declare -A title=([floor]="" [show]="show, two full sides" [adds]="apply, 1000 adds filling the bank side"
+                  [import]="apply, import of a 32767-line journal" [report]="report, two full sides")
+declare -A goal=([show]=3 [adds]=4 [import]=4 [report]=3)  # times the floor
+# The copy is flushed to the disk before the clock starts: otherwise the
+# timed rewrite's waits for its own files would also wait out the copy's.
+no_preparing() { :; }
+fresh_adds() { rm -rf "$work/run"; cp -R "$work/adds" "$work/run"; sync; }
+fresh_import() { rm -rf "$work/run"; cp -R "$work/import" "$work/run"; sync; }
+declare -A prepare=([floor]=no_preparing [show]=no_preparing [adds]=fresh_adds [import]=fresh_import [report]=no_preparing)
+run_floor() { LC_ALL=C sort "$work/shuffled" >/dev/null 2>"$err"; }
+run_show() { "$ledgpair" show "$work/full" "$account" >/dev/null 2>"$err"; }
+run_adds() { "$ledgpair" apply "$work/run" "$account" <"$work/adds.tsv" >/dev/null 2>"$err"; }
+run_import() { "$ledgpair" apply "$work/run" "$account" <"$work/import.tsv" >/dev/null 2>"$err"; }
+run_report() { "$ledgpair" report "$work/full" "$account" --date 11-30-2026 >/dev/null 2>"$err"; }
+
+# The bank side's line count as ledgpair show prints it, into bank_count.
+count_bank_lines() {
+  "$ledgpair" show "$1" "$account" >"$work/shown" 2>"$err" || fail "show $1 failed"
+  local line
+  bank_count=0
+  while IFS= read -r line; do
+    case $line in
+      "Per Bank") ;;
+      "Adjusted Balance:"*) return ;;
+      *) bank_count=$((bank_count + 1)) ;;
+    esac
+  done <"$work/shown"
+}
+
+ms() { printf '%d.%d' $(($1 / 1000)) $(($1 % 1000 / 100)); }
+
+# The floor's input: the lines show prints for the full company, both sides,
+# shuffled so that sort has real work.
+"$ledgpair" show "$work/full" "$account" 2>"$err" | shuf >"$work/shuffled" || fail "show of the full company failed"
+floor_lines=$(wc -l <"$work/shuffled")
+
+# Round 0 is the warm-up. Each round times every case once, so a machine that
+# gets busier or quieter on the way changes the floor as much as the cases.
+declare -A samples
+for ((round = 0; round <= runs; round++)); do
+  for c in "${cases[@]}"; do
+    ${prepare[$c]}
+    stamp; start=$stamp_us
+    "run_$c" || fail "$c: the command failed"
+    stamp
+    ((round == 0)) || samples[$c]+="$((stamp_us - start))"$'\n'
+  done
+done
+[[ -s $work/full/ledgpair.txt ]] || fail "report wrote no ledgpair.txt"
+
+declare -A median
+for c in "${cases[@]}"; do
+  mapfile -t sorted < <(printf '%s' "${samples[$c]}" | sort -n)
+  median[$c]=${sorted[runs / 2]}
+done
+floor_us=${median[floor]}
+((floor_us > 0)) || fail "the floor took no measurable time"
+
+# What the figures mean rests on these counts, taken on runs of their own.
+fresh_adds
+run_adds || fail "adds: the command failed"
+count_bank_lines "$work/run"
+adds_after=$bank_count
+count_bank_lines "$work/import"
+import_before=$bank_count
+fresh_import
+run_import || fail "import: the command failed"
+count_bank_lines "$work/run"
+import_after=$bank_count
+
+echo "ledgpair at the module's limits: median of $runs runs after one warm-up ($build)"
+printf '%-44s %8s ms\n' "floor: LC_ALL=C sort of $floor_lines shuffled lines" "$(ms "$floor_us")"
+for c in "${cases[@]:1}"; do
+  us=${median[$c]}
+  ratio=$(((us * 100 + floor_us / 2) / floor_us))
+  verdict=met
+  ((us <= goal[$c] * floor_us)) || verdict=MISSED
+  printf '%-44s %8s ms  %3d.%02dx floor  goal within %dx: %s\n' "${title[$c]}" "$(ms "$us")" \
+    $((ratio / 100)) $((ratio % 100)) "${goal[$c]}" "$verdict"
+done
+echo "after the adds the bank side holds $adds_after lines"
+echo "the import added $((import_after - import_before)) entries (bank side $import_before -> $import_after lines)"
+# A difference is said, not failed: the timings were still taken.
+full_side=32767
+expected_new=$(<"$work/import-new")
+((adds_after == full_side)) || echo "cli-bench: note: the adds should have filled the bank side to $full_side lines" >&2
+((import_after - import_before == expected_new)) || echo "cli-bench: note: the journal holds $expected_new new checks" >&2
+exit 0
