@@ -44,30 +44,40 @@ std::uint64_t scaled_magnitude(Cents cents, int decimals) {
     return quotient;
 }
 
+// Digits are put down in a buffer of their own: loading a side formats every
+// one of its amounts.
 std::string render(std::uint64_t scaled, int decimals, bool negative, const MaskShape& shape) {
     std::uint64_t unit = 1;
     for (int d = 0; d < decimals; ++d) unit *= 10;
-    const std::string integer = std::to_string(scaled / unit);
-    std::string fraction = decimals > 0 ? std::to_string(scaled % unit) : std::string();
-    fraction.insert(0, static_cast<std::size_t>(decimals) - fraction.size(), '0');
-    // Optional places print only up to the last non-zero digit.
-    while (static_cast<int>(fraction.size()) > shape.fixed_decimals && !fraction.empty() && fraction.back() == '0') {
-        fraction.pop_back();
+    std::uint64_t integer = scaled / unit;
+    std::uint64_t fraction = scaled % unit;
+
+    char places[2] = {'0', '0'};  // at most 2 decimals
+    for (int d = decimals - 1; d >= 0; --d) {
+        places[d] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
     }
+    // Optional places print only up to the last non-zero digit.
+    int shown = decimals;
+    while (shown > shape.fixed_decimals && places[shown - 1] == '0') --shown;
+
+    char digits[20];  // least significant first; a 64-bit value has at most 20
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + integer % 10);
+        integer /= 10;
+    } while (integer != 0);
 
     std::string text;
+    text.reserve(static_cast<std::size_t>(count + count / 3 + shown + 2));
     if (negative) text += '-';
-    if (shape.grouped) {
-        for (std::size_t i = 0; i < integer.size(); ++i) {
-            if (i > 0 && (integer.size() - i) % 3 == 0) text += ',';
-            text += integer[i];
-        }
-    } else {
-        text += integer;
+    for (int i = count - 1; i >= 0; --i) {
+        text += digits[i];
+        if (shape.grouped && i > 0 && i % 3 == 0) text += ',';
     }
     if (shape.has_point) {
         text += '.';
-        text += fraction;
+        text.append(places, static_cast<std::size_t>(shown));
     }
     return text;
 }

@@ -14,30 +14,28 @@ namespace {
 
 constexpr std::size_t description_width = 20;  // of the field's 22
 
-constexpr int index_block_records = 512;  // 4 KiB
-constexpr int data_block_records = 128;   // 6.5 KiB
+constexpr std::array<std::uint8_t, worksheet::data_record_length> zero_record{};
 
-// Record r as read_record gives it (zero bytes past the end of the file,
-// nothing for r below 1 or a file that is not open).
-bool read_ahead(ReadAhead& block, common::RecordFile file, int block_records, int r, std::span<std::uint8_t> record) {
-    if (r < 1 || !common::is_open(file)) return false;
-    if (block.file_id != file.id || r < block.first || r - block.first >= block.count) {
-        // Never past the last record number, so that no count overflows.
-        block.bytes = common::read_records(file, r, std::min(block_records, common::max_record_number - r + 1));
-        if (block.bytes.empty()) return false;
-        block.file_id = file.id;
-        block.first = r;
-        block.count = static_cast<int>(block.bytes.size() / record.size());
+// Record r as read_record gives it: zero bytes past the end of the file,
+// nothing (an empty span) for r below 1 or a file that is not open. The
+// bytes stay where they are for the rest of the run.
+std::span<const std::uint8_t> record_of(WholeFile& whole, common::RecordFile file, int r, std::size_t length) {
+    if (r < 1 || !common::is_open(file)) return {};
+    if (whole.file_id != file.id) {
+        // One record more than the count, for a partial last record that
+        // the count rounded away; never past the last record number.
+        whole.records = std::min(common::record_count(file) + 1, common::max_record_number);
+        whole.bytes = common::read_records(file, 1, whole.records);
+        whole.file_id = file.id;
     }
-    const std::size_t at = static_cast<std::size_t>(r - block.first) * record.size();
-    std::copy_n(block.bytes.begin() + static_cast<std::ptrdiff_t>(at), record.size(), record.begin());
-    return true;
+    if (r > whole.records) return std::span(zero_record).first(length);
+    return std::span(whole.bytes).subspan(static_cast<std::size_t>(r - 1) * length, length);
 }
 
 struct SideFiles {
     const worksheet::Side* side;
-    ReadAhead* index;
-    ReadAhead* data;
+    WholeFile* index;
+    WholeFile* data;
 };
 
 SideFiles files_of(SideReading& reading, int side) {
@@ -47,8 +45,8 @@ SideFiles files_of(SideReading& reading, int side) {
 }
 
 bool read_index(const SideFiles& files, int position, worksheet::IndexRecord& index) {
-    std::array<std::uint8_t, worksheet::index_record_length> bytes{};
-    if (!read_ahead(*files.index, files.side->index, index_block_records, position, bytes)) return false;
+    const auto bytes = record_of(*files.index, files.side->index, position, worksheet::index_record_length);
+    if (bytes.empty()) return false;
     index = worksheet::decode_index_record(bytes);
     return true;
 }
@@ -56,8 +54,8 @@ bool read_index(const SideFiles& files, int position, worksheet::IndexRecord& in
 // A record number below 1 names nothing: no record is read, and nothing of
 // an earlier one is shown again.
 bool read_data(const SideFiles& files, int record_number, worksheet::DataRecord& record) {
-    std::array<std::uint8_t, worksheet::data_record_length> bytes{};
-    if (!read_ahead(*files.data, files.side->data, data_block_records, record_number, bytes)) return false;
+    const auto bytes = record_of(*files.data, files.side->data, record_number, worksheet::data_record_length);
+    if (bytes.empty()) return false;
     record = worksheet::decode_data_record(bytes);
     return true;
 }
@@ -75,7 +73,7 @@ SideSummary side_summary(SideReading& reading, int side) {
     const SideFiles files = files_of(reading, side);
     if (!files.side) return summary;
     worksheet::IndexRecord index;
-    worksheet::DataRecord record;
+    worksheet::DataRecord record{};
     for (int position = 1; position <= summary.count && read_index(files, position, index); ++position) {
         if (index.key != worksheet::ending_key) continue;
         // An ending-balance record that names no data record is passed over,
@@ -91,9 +89,9 @@ bool take_entry(SideReading& reading, int side, int position, EntryView& entry) 
     const SideFiles files = files_of(reading, side);
     if (!files.side) return false;
     worksheet::IndexRecord index;
-    worksheet::DataRecord record;
+    worksheet::DataRecord record{};
     if (!read_index(files, position, index) || !read_data(files, index.record_number, record)) return false;
-    entry.key = std::move(record.key);
+    entry.key = record.key;
     entry.description = record.description.substr(0, description_width);
     entry.amount = record.amount;
     return true;

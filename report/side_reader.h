@@ -10,20 +10,18 @@
 
 namespace report {
 
-// The body asks for records one at a time and mostly in file order; one
-// system call per record would take most of the time of a long report, so
-// records come in from the file a small block at a time.
-struct ReadAhead {
-    int file_id = 0;  // ids are never reused, so a block can never be taken for another file's
-    int first = 0;    // the block's first record number
-    int count = 0;
+// What one report run has read of the side files. The body asks for records
+// one at a time, in index order, which need not be file order; one system
+// call per record would take most of the time of a long report, so each file
+// is read whole the first time it is needed (a full side's data file is
+// 1.7 MB). Each run starts with a fresh one.
+struct WholeFile {
+    int file_id = 0;  // ids are never reused, so the bytes can never be taken for another file's
+    int records = 0;  // record numbers 1 to this are in `bytes`
     std::vector<std::uint8_t> bytes;
 };
-
-// What one report run has read ahead of the side files; each run starts
-// with a fresh one.
 struct SideReading {
-    ReadAhead bank_index, bank_data, book_index, book_data;
+    WholeFile bank_index, bank_data, book_index, book_data;
 };
 
 struct SideSummary {

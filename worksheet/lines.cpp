@@ -25,6 +25,8 @@ std::string clean_key(std::string& key) {
     return std::string(common::trim_nuls(key));
 }
 
+std::string_view cleaned_key(std::string_view key) { return common::trim_nuls(common::trim_blanks(common::trim_nuls(key))); }
+
 std::string padded_key(std::string_view cleaned_key) { return common::fit(cleaned_key, key_width); }
 
 namespace {
@@ -55,11 +57,16 @@ std::optional<LineAmount> read_line_amount(std::string_view text) {
 }
 
 std::string make_list_line(std::string_view key, std::string_view description, LineAmount amount) {
-    std::string line = common::fit(key, key_width);
+    // Built in place: loading makes one for every entry of both sides.
+    const std::string amount_text = common::format_cents(amount.cents, common::amount_mask, amount.negative);
+    std::string line;
+    line.reserve(line_width);
+    common::append_fitted(line, key, key_width);
     line += ' ';
-    line += common::fit(description, description_width);
+    common::append_fitted(line, description, description_width);
     line += ' ';
-    line += common::right_justify(common::format_cents(amount.cents, common::amount_mask, amount.negative), amount_width);
+    if (amount_text.size() < amount_width) line.append(amount_width - amount_text.size(), ' ');
+    line.append(std::string_view(amount_text).substr(0, amount_width));
     return line;
 }
 

@@ -29,6 +29,8 @@ FileNames worksheet_file_names(std::string_view data_directory, std::string_view
 // Strips NULs, then blanks, from both ends (this form is stored back into
 // `key`), then NULs again, and returns the result.
 std::string clean_key(std::string& key);
+// The result of Clean key alone, for a key that is only looked at.
+std::string_view cleaned_key(std::string_view key);
 
 // The 6-character form a cleaned key is compared in against columns 1-6.
 std::string padded_key(std::string_view cleaned_key);

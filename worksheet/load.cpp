@@ -46,7 +46,7 @@ void read_side(Side& side) {
         DataRecord record = decode_data_record(
             std::span(data).subspan(static_cast<std::size_t>(entry.record_number - 1) * data_record_length, data_record_length));
         const bool ending = record.key == ending_key;
-        if (ending) record.description = std::string(ending_description);
+        if (ending) record.description = ending_description;
         if (record.amount == 0 && !ending) continue;
         side.lines.push_back(make_list_line(record.key, record.description, record.amount));
         // The stored amounts themselves are added; absurd ones stop at the

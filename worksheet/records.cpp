@@ -19,9 +19,12 @@ std::string_view field(std::span<const std::uint8_t> bytes, std::size_t at, std:
     return std::string_view(reinterpret_cast<const char*>(bytes.data()) + at, size);
 }
 
+// The text left-justified in its field, blank-padded, cut on the right.
 void put(std::span<std::uint8_t> out, std::size_t at, std::size_t size, std::string_view text) {
-    const std::string fitted = common::fit(text, size);
-    std::copy(fitted.begin(), fitted.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
+    const std::string_view cut = text.substr(0, size);
+    const auto field = out.subspan(at, size);
+    std::copy(cut.begin(), cut.end(), field.begin());
+    std::fill(field.begin() + static_cast<std::ptrdiff_t>(cut.size()), field.end(), static_cast<std::uint8_t>(' '));
 }
 
 }  // namespace
@@ -34,8 +37,7 @@ DataRecord decode_data_record(std::span<const std::uint8_t> bytes) {
     const common::Cents first = field_cents(field(bytes, amount_at, amount_size));
     common::Cents amount = 0;
     if (!common::add_cents(first, field_cents(field(bytes, second_amount_at, second_amount_size)), amount)) amount = 0;
-    return DataRecord{std::string(field(bytes, key_at, key_size)),
-                      std::string(field(bytes, description_at, description_size)), amount, first};
+    return DataRecord{field(bytes, key_at, key_size), field(bytes, description_at, description_size), amount, first};
 }
 
 void encode_data_record(std::string_view key, std::string_view description, std::string_view amount_text,

@@ -17,11 +17,12 @@ namespace worksheet {
 inline constexpr int data_record_length = 52;
 inline constexpr int index_record_length = 8;
 
+// The texts are views of the bytes decoded: they live as long as those do.
 struct DataRecord {
-    std::string key;          // 6 bytes as stored
-    std::string description;  // 22 bytes as stored
-    common::Cents amount;        // amount + second amount, each in cents
-    common::Cents first_amount;  // the amount field alone
+    std::string_view key;          // 6 bytes as stored
+    std::string_view description;  // 22 bytes as stored
+    common::Cents amount;          // amount + second amount, each in cents
+    common::Cents first_amount;    // the amount field alone
 };
 
 DataRecord decode_data_record(std::span<const std::uint8_t> bytes);

@@ -1,5 +1,6 @@
 #include "worksheet/rewrite.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -46,20 +47,20 @@ struct SideBytes {
 };
 
 SideBytes side_bytes(const Side& side) {
-    SideBytes bytes;
-    int j = 0;
+    const std::size_t most = std::min(side.lines.size(), static_cast<std::size_t>(max_entries));
+    SideBytes bytes{std::vector<std::uint8_t>(most * data_record_length), std::vector<std::uint8_t>(most * index_record_length)};
+    std::size_t j = 0;
     for (const auto& line : side.lines) {
-        std::string key(line_key(line));
-        std::string cleaned = key;
-        if (clean_key(cleaned).empty()) continue;  // a blank key is never written
-        if (j == max_entries) break;              // record numbers are 16-bit
-        ++j;
-        bytes.index.resize(bytes.index.size() + index_record_length);
-        encode_index_record(key, j, std::span(bytes.index).last(index_record_length));
-        bytes.data.resize(bytes.data.size() + data_record_length);
+        const std::string_view key = line_key(line);
+        if (cleaned_key(key).empty()) continue;  // a blank key is never written
+        if (j == most) break;                    // record numbers are 16-bit
+        encode_index_record(key, static_cast<int>(j + 1), std::span(bytes.index).subspan(j * index_record_length, index_record_length));
         encode_data_record(key, line_description(line), common::trim_blanks(line_amount_text(line)),
-                           std::span(bytes.data).last(data_record_length));
+                           std::span(bytes.data).subspan(j * data_record_length, data_record_length));
+        ++j;
     }
+    bytes.data.resize(j * data_record_length);
+    bytes.index.resize(j * index_record_length);
     return bytes;
 }
 

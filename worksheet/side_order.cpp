@@ -1,6 +1,7 @@
 #include "worksheet/side_order.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "common/text.h"
 #include "platform/ui.h"
@@ -38,6 +39,14 @@ void erase_at(Side& side, std::size_t position) {
     side.lines.erase(side.lines.begin() + static_cast<std::ptrdiff_t>(position));
 }
 
+// The first 8 bytes as a number that orders as they do, zeros past the end:
+// where two heads differ, so do the lines, the same way round.
+std::uint64_t head_of(const std::string& line) {
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8; ++i) head = head << 8 | (i < line.size() ? static_cast<unsigned char>(line[i]) : 0u);
+    return head;
+}
+
 // Lines in byte order whose last one is the ending-balance line: move it to
 // the front, as Sort side does.
 void move_ending_to_front_if_last(Side& side) {
@@ -58,15 +67,43 @@ void sort_and_show(Side& side) {
 }  // namespace
 
 void sort_lines(std::vector<std::string>& lines) {
-    std::sort(lines.begin(), lines.end(), less);
+    // Files this module wrote load in line order already: one look instead of a sort.
+    if (in_line_order(lines)) return;
+    // Positions sort more cheaply than the strings themselves, which then
+    // move once each; most lines differ within their first 8 bytes, which
+    // compare as one number.
+    struct Place {
+        std::uint64_t head;
+        std::uint32_t line;
+    };
+    std::vector<Place> order(lines.size());
+    for (std::size_t k = 0; k < lines.size(); ++k) order[k] = {head_of(lines[k]), static_cast<std::uint32_t>(k)};
+    std::sort(order.begin(), order.end(), [&](const Place& a, const Place& b) {
+        if (a.head != b.head) return a.head < b.head;
+        return less(lines[a.line], lines[b.line]);
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(lines.size());
+    for (const Place& p : order) sorted.push_back(std::move(lines[p.line]));
+    lines = std::move(sorted);
     const std::size_t n = lines.size();
     if (n >= 2 && is_ending_line(lines[n - 1])) std::rotate(lines.begin(), lines.end() - 1, lines.end());
 }
 
 bool in_line_order(const std::vector<std::string>& lines) {
-    std::vector<std::string> sorted = lines;
-    sort_lines(sorted);
-    return sorted == lines;
+    const std::size_t n = lines.size();
+    if (n < 2) return true;
+    const auto ascending_from = [&](std::size_t first) {
+        for (std::size_t i = first + 1; i < n; ++i) {
+            if (less(lines[i], lines[i - 1])) return false;
+        }
+        return true;
+    };
+    // Plain byte order, unless its last line is an ending balance (Sort side
+    // would move it to the front)...
+    if (!is_ending_line(lines[n - 1]) && ascending_from(0)) return true;
+    // ...or byte order with its greatest line, an ending balance, moved to the front.
+    return is_ending_line(lines[0]) && !less(lines[0], lines[n - 1]) && ascending_from(1);
 }
 
 void recount_lines_sum(Side& side) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,38 @@ TEST(SortLines, OrdersByBytesWithTheEndingBalanceFirst) {
         for (const auto& l : lines) keys.emplace_back(worksheet::line_key(l).substr(0, worksheet::line_key(l).find(' ')));
         EXPECT_EQ(keys, c.ordered) << c.name;
         EXPECT_TRUE(worksheet::in_line_order(lines)) << c.name;
+    }
+}
+
+// Against Sort side done the plain way, on sides of keys that tie, ending
+// balances (even two), keys above the tildes, in any order: the sort gives
+// what it gives, and a side counts as in line order exactly when sorting
+// would leave it as it is.
+TEST(SortLines, AgreesWithAPlainSortAndItsEndingBalanceMove) {
+    const std::vector<std::string> keys = {"~~~~~~", "1000", "999", "DP01", "\xE9t\xE9", "~~~~~}", "A", "a", "~", ""};
+    auto plain = [](std::vector<std::string> lines) {
+        std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                                [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+        });
+        if (lines.size() >= 2 && lines.back().starts_with("~~~~~~")) std::rotate(lines.begin(), lines.end() - 1, lines.end());
+        return lines;
+    };
+    std::mt19937 random(7);
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::string> lines;
+        const int n = static_cast<int>(random() % 7);
+        for (int i = 0; i < n; ++i) {
+            lines.push_back(make_list_line(keys[random() % keys.size()], std::string(1, static_cast<char>('a' + random() % 3)),
+                                           static_cast<common::Cents>(random() % 3)));
+        }
+        // Half the time, already in line order.
+        if (random() % 2 == 0) lines = plain(lines);
+        const std::vector<std::string> expected = plain(lines);
+        EXPECT_EQ(worksheet::in_line_order(lines), lines == expected) << round;
+        std::vector<std::string> sorted = lines;
+        worksheet::sort_lines(sorted);
+        EXPECT_EQ(sorted, expected) << round;
     }
 }
 
