@@ -15,13 +15,13 @@ bool less(const std::string& a, const std::string& b) { return common::bytes_les
 
 // Whether the ending-balance line stands in front out of byte order, in
 // lines that are in line order.
-bool ending_moved_to_front(const std::vector<std::string>& lines) {
+bool ending_moved_to_front(const LineList& lines) {
     const std::size_t n = lines.size();
     return n >= 2 && is_ending_line(lines[0]) && !less(lines[0], lines[n - 1]);
 }
 
 // The k-th line in plain byte order, for lines in line order.
-const std::string& sorted_at(const std::vector<std::string>& lines, bool moved, std::size_t k) {
+const std::string& sorted_at(const LineList& lines, bool moved, std::size_t k) {
     if (!moved) return lines[k];
     return k == lines.size() - 1 ? lines[0] : lines[k + 1];
 }
@@ -30,13 +30,13 @@ const std::string& sorted_at(const std::vector<std::string>& lines, bool moved, 
 void insert_at(Side& side, std::size_t position, std::string line) {
     platform::list_insert_row(side.list, static_cast<int>(position) + 1, line);
     side.lines_sum += line_amount(line);
-    side.lines.insert(side.lines.begin() + static_cast<std::ptrdiff_t>(position), std::move(line));
+    side.lines.insert(position, std::move(line));
 }
 
 void erase_at(Side& side, std::size_t position) {
     platform::list_delete_row(side.list, static_cast<int>(position) + 1);
     side.lines_sum -= line_amount(side.lines[position]);
-    side.lines.erase(side.lines.begin() + static_cast<std::ptrdiff_t>(position));
+    side.lines.erase(position);
 }
 
 // The first 8 bytes as a number that orders as they do, zeros past the end:
@@ -66,31 +66,14 @@ void sort_and_show(Side& side) {
 
 }  // namespace
 
-void sort_lines(std::vector<std::string>& lines) {
+void sort_lines(LineList& lines) {
     // Files this module wrote load in line order already: one look instead of a sort.
     if (in_line_order(lines)) return;
-    // Positions sort more cheaply than the strings themselves, which then
-    // move once each; most lines differ within their first 8 bytes, which
-    // compare as one number.
-    struct Place {
-        std::uint64_t head;
-        std::uint32_t line;
-    };
-    std::vector<Place> order(lines.size());
-    for (std::size_t k = 0; k < lines.size(); ++k) order[k] = {head_of(lines[k]), static_cast<std::uint32_t>(k)};
-    std::sort(order.begin(), order.end(), [&](const Place& a, const Place& b) {
-        if (a.head != b.head) return a.head < b.head;
-        return less(lines[a.line], lines[b.line]);
-    });
-    std::vector<std::string> sorted;
-    sorted.reserve(lines.size());
-    for (const Place& p : order) sorted.push_back(std::move(lines[p.line]));
-    lines = std::move(sorted);
-    const std::size_t n = lines.size();
-    if (n >= 2 && is_ending_line(lines[n - 1])) std::rotate(lines.begin(), lines.end() - 1, lines.end());
+    lines.sort(head_of, less);
+    if (lines.size() >= 2 && is_ending_line(lines.back())) lines.move_last_to_front();
 }
 
-bool in_line_order(const std::vector<std::string>& lines) {
+bool in_line_order(const LineList& lines) {
     const std::size_t n = lines.size();
     if (n < 2) return true;
     const auto ascending_from = [&](std::size_t first) {

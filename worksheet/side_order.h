@@ -20,10 +20,10 @@
 namespace worksheet {
 
 // Sort side, on lines alone.
-void sort_lines(std::vector<std::string>& lines);
+void sort_lines(LineList& lines);
 
 // Whether `lines` already are what sort_lines would make of them.
-bool in_line_order(const std::vector<std::string>& lines);
+bool in_line_order(const LineList& lines);
 
 // Sets the side's running sum of line amounts from its lines.
 void recount_lines_sum(Side& side);

@@ -9,6 +9,7 @@
 #include "common/amount.h"
 #include "common/controls.h"
 #include "common/record_file.h"
+#include "worksheet/line_list.h"
 
 namespace worksheet {
 
@@ -23,7 +24,7 @@ inline constexpr int max_entries = 32767;  // record numbers are signed 16-bit
 struct Side {
     int list = 0;           // the list control showing the lines
     int balance_label = 0;  // the control showing the adjusted balance
-    std::vector<std::string> lines;  // 40-character list lines, in line order
+    LineList lines;                  // 40-character list lines, in line order
     common::Cents balance = 0;       // adjusted balance, as last shown
     // The plain sum of the lines' amounts, kept up to date by every change of
     // the lines (worksheet/side_order), so a full side need not be summed

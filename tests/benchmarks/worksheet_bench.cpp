@@ -31,7 +31,7 @@ void BM_LoadBothFullSides(benchmark::State& state) {
     open_worksheet(dir, "1010");
     for (auto _ : state) {
         reload();
-        benchmark::DoNotOptimize(worksheet::state().bank.lines.data());
+        benchmark::DoNotOptimize(worksheet::state().bank.lines.front().data());
     }
     state.counters["bank_lines"] = static_cast<double>(worksheet::state().bank.lines.size());
     common::close_all_files();

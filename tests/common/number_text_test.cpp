@@ -44,9 +44,12 @@ TEST(ReadNumber, GivesTheCorrectlyRoundedDoubleOfTheDigits) {
         const int length = 1 + static_cast<int>(random() % 22);
         for (int d = 0; d < length; ++d) digits += static_cast<char>('0' + random() % 10);
         const std::size_t point = random() % (digits.size() + 1);
-        if (random() % 4 != 0) digits.insert(point, ".");
-        if (random() % 2 == 0) digits.insert(0, "-");
-        texts.push_back(digits);
+        const std::string sign = random() % 2 == 0 ? "-" : "";
+        if (random() % 4 != 0) {
+            texts.push_back(sign + digits.substr(0, point) + "." + digits.substr(point));
+        } else {
+            texts.push_back(sign + digits);
+        }
     }
     for (const std::string& text : texts) {
         // The reference: from_chars over the same mantissa, exponent included

@@ -247,6 +247,11 @@ TEST_F(EntriesTest, RefreshBalancesShowsTheSumsOfTheLines) {
 struct Model {
     std::vector<std::string> bank, book;
 
+    static void sort(std::vector<std::string>& lines) {
+        worksheet::LineList sorted = lines;
+        worksheet::sort_lines(sorted);
+        lines = sorted;
+    }
     static std::optional<std::size_t> first(const std::vector<std::string>& lines, const std::string& key) {
         std::string k = key;
         const std::string key6 = common::fit(worksheet::clean_key(k), 6);
@@ -264,19 +269,19 @@ struct Model {
             bank.erase(bank.begin() + static_cast<std::ptrdiff_t>(*at));
             if (paid != old_amount) {
                 book.push_back(worksheet::make_list_line(cleaned, description, paid - old_amount));
-                worksheet::sort_lines(book);
+                sort(book);
             }
         } else if (at) {
             bank[*at] = worksheet::make_list_line(cleaned, description, *worksheet::read_line_amount(amount));
         } else {
             bank.push_back(worksheet::make_list_line(cleaned, description, *worksheet::read_line_amount(amount)));
-            worksheet::sort_lines(bank);
+            sort(bank);
         }
     }
     void remove(const std::string& key) {
         if (const auto at = first(bank, key)) {
             bank.erase(bank.begin() + static_cast<std::ptrdiff_t>(*at));
-            worksheet::sort_lines(bank);
+            sort(bank);
         }
     }
 };

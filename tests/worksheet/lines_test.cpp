@@ -104,7 +104,7 @@ TEST(SortLines, OrdersByBytesWithTheEndingBalanceFirst) {
         {"empty", {}, {}},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> lines;
+        worksheet::LineList lines;
         for (const auto& k : c.keys) lines.push_back(make_list_line(k, "d", 100));
         worksheet::sort_lines(lines);
         std::vector<std::string> keys;
@@ -140,7 +140,15 @@ TEST(SortLines, AgreesWithAPlainSortAndItsEndingBalanceMove) {
         if (random() % 2 == 0) lines = plain(lines);
         const std::vector<std::string> expected = plain(lines);
         EXPECT_EQ(worksheet::in_line_order(lines), lines == expected) << round;
-        std::vector<std::string> sorted = lines;
+        // Sorted where lines were taken out before, so that the texts do not
+        // stand in the places their order names.
+        worksheet::LineList sorted;
+        for (const auto& line : lines) {
+            sorted.push_back("taken out");
+            sorted.push_back(line);
+        }
+        for (std::size_t i = 0; i < lines.size(); ++i) sorted.erase(i);
+        ASSERT_EQ(sorted, lines) << round;
         worksheet::sort_lines(sorted);
         EXPECT_EQ(sorted, expected) << round;
     }

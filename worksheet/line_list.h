@@ -1,0 +1,146 @@
+// A side's list-line array. The texts stay where they were put; the order
+// is a list of their places, so a line going into or out of a full side
+// moves 32767 four-byte places, not 32767 strings.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace worksheet {
+
+class LineList {
+public:
+    using value_type = std::string;
+    using size_type = std::size_t;
+
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = std::string;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const std::string*;
+        using reference = const std::string&;
+
+        const_iterator() = default;
+        reference operator*() const { return list_->texts_[*place_]; }
+        pointer operator->() const { return &**this; }
+        reference operator[](difference_type n) const { return list_->texts_[place_[n]]; }
+        const_iterator& operator++() { ++place_; return *this; }
+        const_iterator operator++(int) { const_iterator old = *this; ++place_; return old; }
+        const_iterator& operator--() { --place_; return *this; }
+        const_iterator operator--(int) { const_iterator old = *this; --place_; return old; }
+        const_iterator& operator+=(difference_type n) { place_ += n; return *this; }
+        const_iterator& operator-=(difference_type n) { place_ -= n; return *this; }
+        friend const_iterator operator+(const_iterator i, difference_type n) { return i += n; }
+        friend const_iterator operator+(difference_type n, const_iterator i) { return i += n; }
+        friend const_iterator operator-(const_iterator i, difference_type n) { return i -= n; }
+        friend difference_type operator-(const const_iterator& a, const const_iterator& b) { return a.place_ - b.place_; }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.place_ == b.place_; }
+        friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.place_ <=> b.place_; }
+
+    private:
+        friend class LineList;
+        const_iterator(const LineList* list, const std::uint32_t* place) : list_(list), place_(place) {}
+        const LineList* list_ = nullptr;
+        const std::uint32_t* place_ = nullptr;
+    };
+    using iterator = const_iterator;
+
+    LineList() = default;
+    LineList(std::initializer_list<std::string> lines) { assign(std::vector<std::string>(lines)); }
+    LineList(std::vector<std::string> lines) { assign(std::move(lines)); }
+
+    // Line `i` (0-based) in line order; the non-const form changes it in place.
+    const std::string& operator[](std::size_t i) const { return texts_[order_[i]]; }
+    std::string& operator[](std::size_t i) { return texts_[order_[i]]; }
+    const std::string& at(std::size_t i) const { return texts_[order_.at(i)]; }
+    const std::string& front() const { return (*this)[0]; }
+    const std::string& back() const { return (*this)[size() - 1]; }
+
+    std::size_t size() const { return order_.size(); }
+    bool empty() const { return order_.empty(); }
+    const_iterator begin() const { return {this, order_.data()}; }
+    const_iterator end() const { return {this, order_.data() + order_.size()}; }
+
+    // A new line at `position` (0-based); the lines from there on move down.
+    void insert(std::size_t position, std::string line) {
+        const std::uint32_t place = place_for(std::move(line));
+        order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(position), place);
+    }
+    void push_back(std::string line) { insert(size(), std::move(line)); }
+
+    // Takes line `position` (0-based) out; the lines after it move up.
+    void erase(std::size_t position) {
+        const std::uint32_t place = order_[position];
+        texts_[place].clear();
+        unused_.push_back(place);
+        order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(position));
+    }
+
+    void clear() {
+        texts_.clear();
+        order_.clear();
+        unused_.clear();
+    }
+
+    // Puts the lines in the order `less` gives; only places move. `head`
+    // gives each text a number that orders as the texts do wherever two
+    // numbers differ: comparing those first spares most looks at the texts.
+    template <typename Head, typename Less>
+    void sort(Head head, Less less) {
+        struct Place {
+            std::uint64_t head;
+            std::uint32_t place;
+        };
+        std::vector<Place> places(order_.size());
+        for (std::size_t i = 0; i < order_.size(); ++i) places[i] = {head(texts_[order_[i]]), order_[i]};
+        std::sort(places.begin(), places.end(), [&](const Place& a, const Place& b) {
+            if (a.head != b.head) return a.head < b.head;
+            return less(texts_[a.place], texts_[b.place]);
+        });
+        for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = places[i].place;
+    }
+
+    // The last line to the front, the others one down.
+    void move_last_to_front() {
+        if (order_.size() >= 2) std::rotate(order_.begin(), order_.end() - 1, order_.end());
+    }
+
+    // A copy in line order.
+    operator std::vector<std::string>() const { return std::vector<std::string>(begin(), end()); }
+
+    friend bool operator==(const LineList& a, const LineList& b) { return std::equal(a.begin(), a.end(), b.begin(), b.end()); }
+    friend bool operator==(const LineList& a, const std::vector<std::string>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    void assign(std::vector<std::string> lines) {
+        texts_ = std::move(lines);
+        unused_.clear();
+        order_.resize(texts_.size());
+        for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
+    }
+
+    std::uint32_t place_for(std::string line) {
+        if (!unused_.empty()) {
+            const std::uint32_t place = unused_.back();
+            unused_.pop_back();
+            texts_[place] = std::move(line);
+            return place;
+        }
+        texts_.push_back(std::move(line));
+        return static_cast<std::uint32_t>(texts_.size() - 1);
+    }
+
+    std::vector<std::string> texts_;      // by place; unused places hold empty text
+    std::vector<std::uint32_t> order_;    // places, in line order
+    std::vector<std::uint32_t> unused_;   // places a line was taken out of
+};
+
+}  // namespace worksheet
