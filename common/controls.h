@@ -24,6 +24,9 @@ inline constexpr int book_description_box = 105;
 inline constexpr int book_amount_box = 106;
 inline constexpr int first_text_box = bank_key_box;
 inline constexpr int last_text_box = book_amount_box;
+// What opening an account sets the current text box to before it shows the
+// picker itself: no control has it, so a later Enter focuses nothing.
+inline constexpr int picker_text_box = 201;
 
 // The first box of a side's three.
 constexpr int first_box_of(int list) { return list == bank_list ? bank_key_box : book_key_box; }

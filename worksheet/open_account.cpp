@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "common/controls.h"
 #include "common/record_file.h"
 #include "common/text.h"
 #include "ledger/ledger_files.h"
@@ -16,8 +17,6 @@
 namespace worksheet {
 
 namespace {
-
-constexpr int picker_text_box = 201;  // no control has it: Enter then focuses nothing
 
 // Closes everything and marks the worksheet as not there, so nothing is written.
 void give_up() {
@@ -54,7 +53,7 @@ OpenResult open_account(const std::string& data_directory) {
 
     for (;;) {
         if (common::trim_blanks(ws.chosen_account).empty()) {
-            ws.current_text_box = picker_text_box;
+            ws.current_text_box = controls::picker_text_box;
             std::int16_t mode = ledger::show_picker;
             ledger::pick_account(data_directory, mode, ledger::view_only_mode);
             // Nothing to load: never let the rewrite work on a blank account.
@@ -68,7 +67,7 @@ OpenResult open_account(const std::string& data_directory) {
 
         platform::default_beep();
         platform::message_box("INVALID ACCOUNT", "Account Not Found", platform::mb_ok);
-        ws.current_text_box = picker_text_box;
+        ws.current_text_box = controls::picker_text_box;
         // Let the user choose again or leave, instead of asking forever.
         std::int16_t mode = ledger::show_picker;
         ws.chosen_account = ledger::pick_account(data_directory, mode, ledger::select_mode);

@@ -115,7 +115,7 @@ TEST_F(OpenAccountTest, LeavingThePickerAfterARefusalClosesLikeACancel) {
     headless::queue_dialog_actions(cancel());
     EXPECT_EQ(worksheet::open_account(dir.path()), worksheet::OpenResult::no_account);
     EXPECT_TRUE(worksheet::state().no_worksheet);
-    EXPECT_EQ(worksheet::state().current_text_box, 201);
+    EXPECT_EQ(worksheet::state().current_text_box, controls::picker_text_box);
     worksheet::rewrite_worksheet();
     for (const auto& name : dir.names()) EXPECT_EQ(name.rfind("B", 0), std::string::npos) << name;
 }
@@ -140,7 +140,7 @@ TEST_F(OpenAccountTest, ABlankNumberShowsTheChartAndLoadsNothing) {
     ASSERT_EQ(headless::list_dialogs().size(), 2u);
     EXPECT_EQ(headless::list_dialogs()[1].caption, "Chart of Accounts (view only)");
     EXPECT_TRUE(worksheet::state().no_worksheet);
-    EXPECT_EQ(worksheet::state().current_text_box, 201);
+    EXPECT_EQ(worksheet::state().current_text_box, controls::picker_text_box);
     worksheet::rewrite_worksheet();
     for (const auto& name : dir.names()) EXPECT_EQ(name.rfind("B", 0), std::string::npos) << name;
 }
