@@ -1,6 +1,10 @@
 // A side's list-line array. The texts stay where they were put; the order
 // is a list of their places, so a line going into or out of a full side
 // moves 32767 four-byte places, not 32767 strings.
+//
+// A line whose amount its 10 columns show cut also carries what the files
+// held for it, so that leaving the account writes the entry's own amount
+// back rather than the cut text. Replacing the line's text drops it.
 #pragma once
 
 #include <algorithm>
@@ -9,9 +13,19 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "common/amount.h"
+
 namespace worksheet {
+
+// What the files held for an entry whose amount a list line shows cut.
+struct StoredAmount {
+    common::Cents cents = 0;   // the amount and the second amount added
+    std::string amount_field;  // the record's 12 bytes of each, as read
+    std::string second_field;
+};
 
 class LineList {
 public:
@@ -55,9 +69,8 @@ public:
     LineList(std::initializer_list<std::string> lines) { assign(std::vector<std::string>(lines)); }
     LineList(std::vector<std::string> lines) { assign(std::move(lines)); }
 
-    // Line `i` (0-based) in line order; the non-const form changes it in place.
+    // Line `i` (0-based) in line order.
     const std::string& operator[](std::size_t i) const { return texts_[order_[i]]; }
-    std::string& operator[](std::size_t i) { return texts_[order_[i]]; }
     const std::string& at(std::size_t i) const { return texts_[order_.at(i)]; }
     const std::string& front() const { return (*this)[0]; }
     const std::string& back() const { return (*this)[size() - 1]; }
@@ -73,11 +86,37 @@ public:
         order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(position), place);
     }
     void push_back(std::string line) { insert(size(), std::move(line)); }
+    void push_back(std::string line, StoredAmount stored) {
+        push_back(std::move(line));
+        stored_[order_.back()] = std::move(stored);
+    }
+
+    // What the files held for line `i`, when its amount shows cut; else nullptr.
+    const StoredAmount* stored_amount(std::size_t i) const {
+        if (stored_.empty()) return nullptr;
+        const auto it = stored_.find(order_[i]);
+        return it == stored_.end() ? nullptr : &it->second;
+    }
+
+    // A new text for line `i`, which from now on is what it shows.
+    void replace(std::size_t i, std::string line) {
+        texts_[order_[i]] = std::move(line);
+        stored_.erase(order_[i]);
+    }
+
+    // Takes line `from` out and puts it back at `to` (counted without it),
+    // with whatever it carries.
+    void move(std::size_t from, std::size_t to) {
+        const std::uint32_t place = order_[from];
+        order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(from));
+        order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(to), place);
+    }
 
     // Takes line `position` (0-based) out; the lines after it move up.
     void erase(std::size_t position) {
         const std::uint32_t place = order_[position];
         texts_[place].clear();
+        stored_.erase(place);
         unused_.push_back(place);
         order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(position));
     }
@@ -86,6 +125,7 @@ public:
         texts_.clear();
         order_.clear();
         unused_.clear();
+        stored_.clear();
     }
 
     // Puts the lines in the order `less` gives; only places move. `head`
@@ -123,6 +163,7 @@ private:
     void assign(std::vector<std::string> lines) {
         texts_ = std::move(lines);
         unused_.clear();
+        stored_.clear();
         order_.resize(texts_.size());
         for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
     }
@@ -141,6 +182,7 @@ private:
     std::vector<std::string> texts_;      // by place; unused places hold empty text
     std::vector<std::uint32_t> order_;    // places, in line order
     std::vector<std::uint32_t> unused_;   // places a line was taken out of
+    std::unordered_map<std::uint32_t, StoredAmount> stored_;  // by place; few lines have one
 };
 
 }  // namespace worksheet

@@ -48,7 +48,14 @@ void read_side(Side& side) {
         const bool ending = record.key == ending_key;
         if (ending) record.description = ending_description;
         if (record.amount == 0 && !ending) continue;
-        side.lines.push_back(make_list_line(record.key, record.description, record.amount));
+        std::string line = make_list_line(record.key, record.description, record.amount);
+        if (fits_line(record.amount)) {
+            side.lines.push_back(std::move(line));
+        } else {
+            // The line shows the amount cut; the rewrite must not take the cut text for it.
+            side.lines.push_back(std::move(line), StoredAmount{record.amount, std::string(record.amount_field),
+                                                               std::string(record.second_amount_field)});
+        }
         // The stored amounts themselves are added; absurd ones stop at the
         // edge of the range instead of wrapping round.
         if (!common::add_cents(side.balance, record.amount, side.balance)) {

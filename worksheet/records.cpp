@@ -11,8 +11,8 @@ namespace {
 
 constexpr std::size_t key_at = 0, key_size = 6;
 constexpr std::size_t description_at = 6, description_size = 22;
-constexpr std::size_t amount_at = 28, amount_size = 12;
-constexpr std::size_t second_amount_at = 40, second_amount_size = 12;
+constexpr std::size_t amount_at = 28, amount_size = amount_field_width;
+constexpr std::size_t second_amount_at = 40, second_amount_size = amount_field_width;
 constexpr std::size_t number_at = 6;
 
 std::string_view field(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t size) {
@@ -34,18 +34,21 @@ common::Cents field_cents(std::string_view text) {
 }
 
 DataRecord decode_data_record(std::span<const std::uint8_t> bytes) {
-    const common::Cents first = field_cents(field(bytes, amount_at, amount_size));
+    const std::string_view amount_text = field(bytes, amount_at, amount_size);
+    const std::string_view second_text = field(bytes, second_amount_at, second_amount_size);
+    const common::Cents first = field_cents(amount_text);
     common::Cents amount = 0;
-    if (!common::add_cents(first, field_cents(field(bytes, second_amount_at, second_amount_size)), amount)) amount = 0;
-    return DataRecord{field(bytes, key_at, key_size), field(bytes, description_at, description_size), amount, first};
+    if (!common::add_cents(first, field_cents(second_text), amount)) amount = 0;
+    return DataRecord{field(bytes, key_at, key_size), field(bytes, description_at, description_size), amount, first, amount_text,
+                      second_text};
 }
 
 void encode_data_record(std::string_view key, std::string_view description, std::string_view amount_text,
-                        std::span<std::uint8_t> out) {
+                        std::span<std::uint8_t> out, std::string_view second_amount_text) {
     put(out, key_at, key_size, key);
     put(out, description_at, description_size, description);
     put(out, amount_at, amount_size, amount_text);
-    put(out, second_amount_at, second_amount_size, "");
+    put(out, second_amount_at, second_amount_size, second_amount_text);
 }
 
 IndexRecord decode_index_record(std::span<const std::uint8_t> bytes) {

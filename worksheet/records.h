@@ -16,6 +16,7 @@ namespace worksheet {
 
 inline constexpr int data_record_length = 52;
 inline constexpr int index_record_length = 8;
+inline constexpr std::size_t amount_field_width = 12;  // each of the two amount fields
 
 // The texts are views of the bytes decoded: they live as long as those do.
 struct DataRecord {
@@ -23,10 +24,14 @@ struct DataRecord {
     std::string_view description;  // 22 bytes as stored
     common::Cents amount;          // amount + second amount, each in cents
     common::Cents first_amount;    // the amount field alone
+    std::string_view amount_field;         // 12 bytes as stored
+    std::string_view second_amount_field;  // 12 bytes as stored
 };
 
 DataRecord decode_data_record(std::span<const std::uint8_t> bytes);
-void encode_data_record(std::string_view key, std::string_view description, std::string_view amount_text, std::span<std::uint8_t> out);
+// The second amount is blank unless given.
+void encode_data_record(std::string_view key, std::string_view description, std::string_view amount_text, std::span<std::uint8_t> out,
+                        std::string_view second_amount_text = {});
 
 struct IndexRecord {
     std::string key;

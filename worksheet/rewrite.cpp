@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/number_format.h"
 #include "common/record_file.h"
 #include "common/text.h"
 #include "platform/files.h"
@@ -50,13 +51,25 @@ SideBytes side_bytes(const Side& side) {
     const std::size_t most = std::min(side.lines.size(), static_cast<std::size_t>(max_entries));
     SideBytes bytes{std::vector<std::uint8_t>(most * data_record_length), std::vector<std::uint8_t>(most * index_record_length)};
     std::size_t j = 0;
-    for (const auto& line : side.lines) {
+    for (std::size_t i = 0; i < side.lines.size(); ++i) {
+        const std::string& line = side.lines[i];
         const std::string_view key = line_key(line);
         if (cleaned_key(key).empty()) continue;  // a blank key is never written
         if (j == most) break;                    // record numbers are 16-bit
         encode_index_record(key, static_cast<int>(j + 1), std::span(bytes.index).subspan(j * index_record_length, index_record_length));
-        encode_data_record(key, line_description(line), common::trim_blanks(line_amount_text(line)),
-                           std::span(bytes.data).subspan(j * data_record_length, data_record_length));
+        const auto data = std::span(bytes.data).subspan(j * data_record_length, data_record_length);
+        if (const StoredAmount* stored = side.lines.stored_amount(i)) {
+            // The line shows this amount cut: the entry's own goes back, as
+            // "#.00" where the field holds it, else the fields as they were.
+            const std::string own = common::format_cents(stored->cents, common::amount_mask);
+            if (own.size() <= amount_field_width) {
+                encode_data_record(key, line_description(line), own, data);
+            } else {
+                encode_data_record(key, line_description(line), stored->amount_field, data, stored->second_field);
+            }
+        } else {
+            encode_data_record(key, line_description(line), common::trim_blanks(line_amount_text(line)), data);
+        }
         ++j;
     }
     bytes.data.resize(j * data_record_length);

@@ -39,6 +39,14 @@ void erase_at(Side& side, std::size_t position) {
     side.lines.erase(position);
 }
 
+// A line taken out at `from` and put back at `to` (counted without it): its
+// row goes with it, and so does what it carries.
+void move_at(Side& side, std::size_t from, std::size_t to) {
+    platform::list_delete_row(side.list, static_cast<int>(from) + 1);
+    side.lines.move(from, to);
+    platform::list_insert_row(side.list, static_cast<int>(to) + 1, side.lines[to]);
+}
+
 // The first 8 bytes as a number that orders as they do, zeros past the end:
 // where two heads differ, so do the lines, the same way round.
 std::uint64_t head_of(const std::string& line) {
@@ -51,11 +59,7 @@ std::uint64_t head_of(const std::string& line) {
 // the front, as Sort side does.
 void move_ending_to_front_if_last(Side& side) {
     const std::size_t n = side.lines.size();
-    if (n >= 2 && is_ending_line(side.lines[n - 1])) {
-        std::string last = side.lines[n - 1];
-        erase_at(side, n - 1);
-        insert_at(side, 0, std::move(last));
-    }
+    if (n >= 2 && is_ending_line(side.lines[n - 1])) move_at(side, n - 1, 0);
 }
 
 void sort_and_show(Side& side) {
@@ -154,9 +158,7 @@ void insert_in_line_order(Side& side, std::string line) {
     } else if (moved) {
         // The new line sorts above the ending-balance line: back to byte
         // order first, then Sort side's move applies to the new last line.
-        std::string ending = side.lines[0];
-        erase_at(side, 0);
-        insert_at(side, n - 1, std::move(ending));
+        move_at(side, 0, n - 1);
         insert_at(side, n, std::move(line));
         move_ending_to_front_if_last(side);
     } else {
@@ -179,7 +181,7 @@ void replace_line(Side& side, std::size_t position, std::string line) {
     platform::list_delete_row(side.list, static_cast<int>(position) + 1);
     platform::list_insert_row(side.list, static_cast<int>(position) + 1, line);
     side.lines_sum += line_amount(line) - line_amount(side.lines[position]);
-    side.lines[position] = std::move(line);
+    side.lines.replace(position, std::move(line));
 }
 
 void remove_line(Side& side, std::size_t position, bool then_sort) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/controls.h"
@@ -10,6 +12,8 @@
 #include "worksheet/entries.h"
 #include "worksheet/rewrite.h"
 #include "worksheet/load.h"
+#include "worksheet/open_account.h"
+#include "worksheet/records.h"
 #include "worksheet/state.h"
 
 namespace {
@@ -166,6 +170,101 @@ TEST_F(RewriteTest, LoadingDiscardsTheNewFilesOfAnUnfinishedRewrite) {
     open_worksheet(dir, "1010");
     EXPECT_EQ(worksheet::state().bank.lines, std::vector<std::string>{line("1", "old", "5.00")});
     EXPECT_FALSE(dir.exists("BA1010.data-new"));
+}
+
+// The entries of a side's files that loading keeps, each as its key and its
+// value in cents, read through the index as loading reads them.
+std::vector<std::pair<std::string, common::Cents>> stored_values(const TempDir& dir, const std::string& prefix) {
+    const Bytes data = dir.read(prefix + "1010");
+    const Bytes index = dir.read(prefix + "1010.IDX");
+    std::vector<std::pair<std::string, common::Cents>> values;
+    for (std::size_t at = 0; at + worksheet::index_record_length <= index.size(); at += worksheet::index_record_length) {
+        const auto entry = worksheet::decode_index_record(std::span(index).subspan(at, worksheet::index_record_length));
+        const auto from = static_cast<std::size_t>(entry.record_number - 1) * worksheet::data_record_length;
+        if (entry.record_number < 1 || from + worksheet::data_record_length > data.size()) continue;
+        const auto record = worksheet::decode_data_record(std::span(data).subspan(from, worksheet::data_record_length));
+        if (record.amount == 0 && record.key != worksheet::ending_key) continue;
+        values.emplace_back(std::string(record.key), record.amount);
+    }
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+// Opening an account and leaving it changes no value an entry holds, also
+// when its list line shows the amount cut: the entry's own amount is written
+// back ("#.00" where the 12-column field holds it, else both fields as they
+// were), and so it stays through later rewrites while its line is not
+// replaced.
+TEST_F(RewriteTest, OpenAndLeaveKeepEveryEntrysValue) {
+    struct Case {
+        const char* name;
+        std::vector<Rec> data;
+        std::vector<Idx> index;
+    };
+    const Case cases[] = {
+        {"1e10, whose #.00 text is longer than its field", {{"A", "", "1e10"}}, {{"A", 1}}},
+        {"a last cent the line cannot show", {{"A", "a", "12345678.91"}}, {{"A", 1}}},
+        {"a negative amount cut in its line", {{"N", "n", "-1234567.89"}, {"P", "p", "5.00"}}, {{"N", 1}, {"P", 2}}},
+        {"second amounts", {{"1", "a", "12.50", "1.00"}, {"2", "b", "12.50", "-2.50"}, {"3", "c", "", "3.00"}},
+         {{"1", 1}, {"2", 2}, {"3", 3}}},
+        {"a cut amount made of both fields", {{"B", "b", "99999999.99", "99999999.99"}}, {{"B", 1}}},
+        {"a cut amount of both fields longer than a field", {{"C", "c", "9e11", "1.5"}}, {{"C", 1}}},
+        {"zero amounts and an ending balance of 0", {{"Z", "z", "0.00"}, {"~~~~~~", "x", "0.00"}, {"Y", "y", "1.00", "-1.00"}},
+         {{"Z", 1}, {"~~~~~~", 2}, {"Y", 3}}},
+        {"a cut ending balance", {{"~~~~~~", "", "123456789.12"}, {"1", "a", "-1.00"}}, {{"~~~~~~", 1}, {"1", 2}}},
+        {"amount texts read by their leading number", {{"A", "a", "12.50-"}, {"B", "b", "1,234.00"}, {"C", "c", " 7"}},
+         {{"A", 1}, {"B", 2}, {"C", 3}}},
+        {"index order other than file order", {{"C", "c", "3e9"}, {"A", "a", "1.00"}, {"~~~~~~", "", "5e9"}},
+         {{"~~~~~~", 3}, {"C", 1}, {"A", 2}}},
+        {"records no index names, or named twice", {{"A", "a", "2e9"}, {"B", "b", "1.00"}}, {{"A", 1}, {"A", 1}, {"X", 0}, {"Y", 9}}},
+    };
+    for (const auto& c : cases) {
+        for (const std::string prefix : {"BA", "BO"}) {
+            TempDir fresh;
+            write_side(fresh, prefix, "1010", c.data, c.index);
+            const auto before = stored_values(fresh, prefix);
+            open_worksheet(fresh, "1010");
+            worksheet::close_account();
+            EXPECT_EQ(stored_values(fresh, prefix), before) << c.name << " " << prefix;
+
+            // A change elsewhere on the side, one that moves the ending balance
+            // too, and leaving once more.
+            open_worksheet(fresh, "1010");
+            const int side = prefix == "BA" ? worksheet::bank_side : worksheet::book_side;
+            std::string key = "\xFF";
+            ASSERT_TRUE(worksheet::add_or_replace_entry(side, key, "after all", "1.00"));
+            worksheet::close_account();
+            auto expected = before;
+            expected.emplace_back("\xFF     ", 100);
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(stored_values(fresh, prefix), expected) << c.name << " " << prefix << ", after a change";
+        }
+    }
+}
+
+// The very bytes of a record whose amount only the record can hold come back.
+TEST_F(RewriteTest, ARecordWhoseAmountNoLineHoldsIsWrittenAsItWasRead) {
+    const Bytes record = bytes_of("A" + std::string(27, ' ') + "1e10" + std::string(20, ' '));
+    dir.write("BA1010", record);
+    dir.write("BA1010.IDX", bytes_of(std::string("A     ") + '\x01' + '\0'));
+    open_worksheet(dir, "1010");
+    EXPECT_EQ(worksheet::state().bank.lines, std::vector<std::string>{"A" + std::string(29, ' ') + "1000000000"});
+    worksheet::close_account();
+    EXPECT_EQ(hex(dir.read("BA1010")), hex(record));
+}
+
+// Replacing such an entry makes the new amount its own, as for any other;
+// a deleted one is gone.
+TEST_F(RewriteTest, AReplacedEntryTakesItsNewAmount) {
+    write_side(dir, "BA", "1010", {{"A", "a", "12345678.91"}, {"B", "b", "9e10"}});
+    open_worksheet(dir, "1010");
+    std::string key = "A";
+    ASSERT_TRUE(worksheet::add_or_replace_entry(worksheet::bank_side, key, "a", "2.00"));
+    key = "B";
+    ASSERT_TRUE(worksheet::delete_entry(worksheet::bank_side, key));
+    worksheet::close_account();
+    EXPECT_EQ(stored_values(dir, "BA"), (std::vector<std::pair<std::string, common::Cents>>{{"A     ", 200}}));
+    EXPECT_EQ(dir.read("BA1010"), data_file({{"A", "a", "2.00"}}));
 }
 
 }  // namespace
