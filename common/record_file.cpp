@@ -38,8 +38,9 @@ RecordFile remember(platform::FileHandle handle, int record_length) {
 
 }  // namespace
 
-RecordFile open_record_file(const std::string& name, int record_length, platform::Sharing sharing) {
-    return remember(platform::open_file(name, sharing), record_length);
+RecordFile open_record_file(const std::string& name, int record_length, platform::Sharing sharing, Access access) {
+    return remember(access == Access::read_write ? platform::open_file(name, sharing) : platform::open_existing_file(name, sharing),
+                    record_length);
 }
 
 RecordFile create_empty_record_file(const std::string& name, int record_length) {

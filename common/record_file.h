@@ -21,8 +21,14 @@ struct RecordFile {
     int id = 0;  // 0: never opened
 };
 
-// For reading and writing, created empty when missing.
-RecordFile open_record_file(const std::string& name, int record_length, platform::Sharing sharing = platform::Sharing::none);
+// How a file is opened: as the module works on it (for reading and writing,
+// created empty when missing), or only looked at (an existing file, for
+// reading; a missing one stays missing and behaves as one that cannot be
+// opened).
+enum class Access { read_write, read_only };
+
+RecordFile open_record_file(const std::string& name, int record_length, platform::Sharing sharing = platform::Sharing::none,
+                            Access access = Access::read_write);
 
 // For writing, created or cut to length 0.
 RecordFile create_empty_record_file(const std::string& name, int record_length);

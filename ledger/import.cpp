@@ -31,6 +31,17 @@ void write_pending(common::Cents total, ImportResult& result) {
 
 }  // namespace
 
+bool journal_holds(std::string_view journal) {
+    const Ledger& l = ledger_state();
+    const std::vector<std::uint8_t> lines = common::read_records(l.journal, 1, l.transaction_count);
+    for (int r = 0; r < l.transaction_count && !lines.empty(); ++r) {
+        const JournalLine line =
+            decode_journal_line(std::span(lines).subspan(static_cast<std::size_t>(r) * journal_record_length, journal_record_length));
+        if (common::trim_right_blanks(line.journal) == journal) return true;
+    }
+    return false;
+}
+
 ImportResult import_checks(std::string_view journal) {
     ImportResult result;
     // An empty answer would match every journal code.

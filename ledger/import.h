@@ -16,4 +16,8 @@ struct ImportResult {
 };
 ImportResult import_checks(std::string_view journal);
 
+// Whether some journal line, of those up to the transaction count, carries
+// exactly this journal code (its trailing blanks aside).
+bool journal_holds(std::string_view journal);
+
 }  // namespace ledger

@@ -38,12 +38,13 @@ double double_at(std::span<const std::uint8_t> bytes, std::size_t at) {
 Ledger& ledger_state() { return the_ledger; }
 void reset_ledger_state() { the_ledger = Ledger{}; }
 
-void open_ledger_files(const std::string& data_directory) {
+void open_ledger_files(const std::string& data_directory, common::Access access) {
     Ledger& l = the_ledger;
-    l.journal = common::open_record_file(data_directory + "\\gltran.", journal_record_length);
-    common::RecordFile control = common::open_record_file(data_directory + "\\GLTRAN.CTL", control_record_length);
-    l.chart = common::open_record_file(data_directory + "\\GLCOA", chart_record_length);
-    l.index = common::open_record_file(data_directory + "\\COA.NDX", index_record_length);
+    constexpr auto unshared = platform::Sharing::none;
+    l.journal = common::open_record_file(data_directory + "\\gltran.", journal_record_length, unshared, access);
+    common::RecordFile control = common::open_record_file(data_directory + "\\GLTRAN.CTL", control_record_length, unshared, access);
+    l.chart = common::open_record_file(data_directory + "\\GLCOA", chart_record_length, unshared, access);
+    l.index = common::open_record_file(data_directory + "\\COA.NDX", index_record_length, unshared, access);
 
     std::array<std::uint8_t, control_record_length> record{};
     common::read_record(control, 1, record);

@@ -34,9 +34,10 @@ Ledger& ledger_state();
 void reset_ledger_state();  // as at module load (for tests)
 
 // Opens the journal file, the control file, the chart and the account
-// index, in that order, each unshared and created empty when missing; reads
-// the transaction count from the control file and closes it again.
-void open_ledger_files(const std::string& data_directory);
+// index, in that order, each unshared and (for reading and writing) created
+// empty when missing; reads the transaction count from the control file and
+// closes it again.
+void open_ledger_files(const std::string& data_directory, common::Access access = common::Access::read_write);
 
 // 100 x whole + hundredths; the hundredths byte is always added, also to a
 // negative whole part.

@@ -79,7 +79,7 @@ platform::ListDialog picker_dialog(std::vector<std::string> lines, bool select) 
     return d;
 }
 
-std::string pick_account(const std::string& data_directory, std::int16_t& mode_word, int selection_code) {
+std::string pick_account(const std::string& data_directory, std::int16_t& mode_word, int selection_code, common::Access access) {
     const bool show = mode_word == show_picker;
     mode_word = picker_done;
     if (!show) return {};
@@ -87,8 +87,8 @@ std::string pick_account(const std::string& data_directory, std::int16_t& mode_w
     Ledger& l = ledger_state();
     common::close_record_file(l.chart);
     common::close_record_file(l.index);
-    l.index = common::open_record_file(data_directory + "\\COA.NDX", index_record_length);
-    l.chart = common::open_record_file(data_directory + "\\GLCOA.", chart_record_length, platform::Sharing::read);
+    l.index = common::open_record_file(data_directory + "\\COA.NDX", index_record_length, platform::Sharing::none, access);
+    l.chart = common::open_record_file(data_directory + "\\GLCOA.", chart_record_length, platform::Sharing::read, access);
 
     const bool select = selection_code == select_mode;
     // Cleared as the dialog opens, as the list's first notification (its

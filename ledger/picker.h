@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/record_file.h"
 #include "platform/ui.h"
 
 namespace ledger {
@@ -28,6 +29,7 @@ platform::ListDialog picker_dialog(std::vector<std::string> lines, bool select);
 // empty text: always in view-only mode, and when the user leaves without a
 // line picked. Shows nothing unless `mode_word` is 23 on entry; sets it to
 // 257. Leaves the chart and the account index closed.
-std::string pick_account(const std::string& data_directory, std::int16_t& mode_word, int selection_code);
+std::string pick_account(const std::string& data_directory, std::int16_t& mode_word, int selection_code,
+                         common::Access access = common::Access::read_write);
 
 }  // namespace ledger

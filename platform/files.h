@@ -24,6 +24,10 @@ enum class Sharing {
 // A file another process holds behaves as one that cannot be opened.
 FileHandle open_file(const std::string& name, Sharing sharing);
 
+// Opens an existing file for reading only; never creates one. no_file when
+// it is missing or another process holds it.
+FileHandle open_existing_file(const std::string& name, Sharing sharing);
+
 // Opens for writing, creating the file or cutting it to length 0; unshared.
 // A file held by another process is neither opened nor cut.
 FileHandle create_empty_file(const std::string& name);

@@ -78,18 +78,20 @@ void empty_worksheet() {
     empty_side(state().book);
 }
 
-void load_worksheet(const std::string& data_directory, std::string& account) {
+void load_worksheet(const std::string& data_directory, std::string& account, common::Access access) {
     Worksheet& ws = state();
     empty_worksheet();
 
     const std::string stem = account_stem(account);
-    const FileNames names = worksheet_file_names(data_directory, stem);
-    finish_interrupted_rewrite(data_directory, stem);
+    const bool read_only = access == common::Access::read_only;
+    if (!read_only) finish_interrupted_rewrite(data_directory, stem);
+    const FileNames names = read_only ? files_to_read(data_directory, stem) : worksheet_file_names(data_directory, stem);
 
-    ws.bank.data = common::open_record_file(names.bank_data, data_record_length);
-    ws.book.data = common::open_record_file(names.book_data, data_record_length);
-    ws.bank.index = common::open_record_file(names.bank_index, index_record_length);
-    ws.book.index = common::open_record_file(names.book_index, index_record_length);
+    constexpr auto unshared = platform::Sharing::none;
+    ws.bank.data = common::open_record_file(names.bank_data, data_record_length, unshared, access);
+    ws.book.data = common::open_record_file(names.book_data, data_record_length, unshared, access);
+    ws.bank.index = common::open_record_file(names.bank_index, index_record_length, unshared, access);
+    ws.book.index = common::open_record_file(names.book_index, index_record_length, unshared, access);
     ws.files_read = common::is_open(ws.bank.data) && common::is_open(ws.book.data) && common::is_open(ws.bank.index) &&
                     common::is_open(ws.book.index);
 

@@ -43,10 +43,10 @@ bool stem_fits_file_name(std::string_view stem) {
     return true;
 }
 
-OpenResult open_account(const std::string& data_directory) {
+OpenResult open_account(const std::string& data_directory, common::Access access) {
     Worksheet& ws = state();
     common::close_all_files();
-    ledger::open_ledger_files(data_directory);
+    ledger::open_ledger_files(data_directory, access);
     if (ledger::ledger_state().transaction_count >= 32000) {
         platform::message_box("You should purge zero entries", "Warning", platform::mb_ok);
     }
@@ -55,7 +55,7 @@ OpenResult open_account(const std::string& data_directory) {
         if (common::trim_blanks(ws.chosen_account).empty()) {
             ws.current_text_box = controls::picker_text_box;
             std::int16_t mode = ledger::show_picker;
-            ledger::pick_account(data_directory, mode, ledger::view_only_mode);
+            ledger::pick_account(data_directory, mode, ledger::view_only_mode, access);
             // Nothing to load: never let the rewrite work on a blank account.
             give_up();
             return OpenResult::nothing_loaded;
@@ -70,17 +70,17 @@ OpenResult open_account(const std::string& data_directory) {
         ws.current_text_box = controls::picker_text_box;
         // Let the user choose again or leave, instead of asking forever.
         std::int16_t mode = ledger::show_picker;
-        ws.chosen_account = ledger::pick_account(data_directory, mode, ledger::select_mode);
+        ws.chosen_account = ledger::pick_account(data_directory, mode, ledger::select_mode, access);
         if (ws.chosen_account.empty()) {
             give_up();
             return OpenResult::no_account;
         }
         // The picker closed the chart and the index; the lookup needs them.
         ledger::Ledger& l = ledger::ledger_state();
-        l.index = common::open_record_file(data_directory + "\\COA.NDX", ledger::index_record_length);
-        l.chart = common::open_record_file(data_directory + "\\GLCOA", ledger::chart_record_length);
+        l.index = common::open_record_file(data_directory + "\\COA.NDX", ledger::index_record_length, platform::Sharing::none, access);
+        l.chart = common::open_record_file(data_directory + "\\GLCOA", ledger::chart_record_length, platform::Sharing::none, access);
     }
-    load_worksheet(data_directory, ws.chosen_account);
+    load_worksheet(data_directory, ws.chosen_account, access);
     return OpenResult::opened;
 }
 

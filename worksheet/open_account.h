@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/record_file.h"
+
 namespace worksheet {
 
 enum class OpenResult {
@@ -15,8 +17,8 @@ enum class OpenResult {
 // Opens the ledger files, warns when the journal is due for a purge, checks
 // the chosen account number against the account index and loads its
 // worksheet. A refused number beeps, says "INVALID ACCOUNT" and lets the user
-// pick again or leave.
-OpenResult open_account(const std::string& data_directory);
+// pick again or leave. Read only, no file is created, moved or written.
+OpenResult open_account(const std::string& data_directory, common::Access access = common::Access::read_write);
 
 // Picks an account (select mode) and opens it. False when no account was
 // chosen: every file is closed and the no-worksheet flag set, and the caller

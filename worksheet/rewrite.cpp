@@ -111,6 +111,17 @@ void finish_interrupted_rewrite(std::string_view data_directory, std::string_vie
     }
 }
 
+FileNames files_to_read(std::string_view data_directory, std::string_view stem) {
+    FileNames names = worksheet_file_names(data_directory, stem);
+    if (!platform::file_exists(ready_marker(data_directory, stem))) return names;
+    const auto files = replacements(data_directory, stem);
+    std::string* const finals[] = {&names.bank_data, &names.book_data, &names.bank_index, &names.book_index};
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (platform::file_exists(files[i].fresh)) *finals[i] = files[i].fresh;
+    }
+    return names;
+}
+
 void rewrite_worksheet() {
     Worksheet& ws = state();
     common::close_all_files();

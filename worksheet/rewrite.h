@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "worksheet/lines.h"
+
 namespace worksheet {
 
 // Closes all files, then writes both sides afresh, compacted and in line
@@ -19,5 +21,10 @@ void rewrite_worksheet();
 // Completes a rewrite that was interrupted after its new files were
 // complete, or discards the new files of one interrupted before that.
 void finish_interrupted_rewrite(std::string_view data_directory, std::string_view stem);
+
+// The worksheet files as they stand once an interrupted rewrite is finished:
+// the new files not yet moved into place where it was interrupted after they
+// were complete, the account's own files otherwise.
+FileNames files_to_read(std::string_view data_directory, std::string_view stem);
 
 }  // namespace worksheet

@@ -54,6 +54,10 @@ namespace platform {
 
 FileHandle open_file(const std::string& name, Sharing sharing) { return open_allowed(name) ? posix::open_file(name, sharing) : no_file; }
 
+FileHandle open_existing_file(const std::string& name, Sharing sharing) {
+    return open_allowed(name) ? posix::open_existing_file(name, sharing) : no_file;
+}
+
 FileHandle create_empty_file(const std::string& name) { return open_allowed(name) ? posix::create_empty_file(name) : no_file; }
 
 std::int64_t file_size(FileHandle file) { return posix::file_size(file); }

@@ -101,7 +101,7 @@ bool try_lock(int fd, int operation) {
 int open_locked(const std::string& name, int access, int lock) {
     const auto path = map_name(name);
     if (!path) return -1;
-    const int fd = open_retrying(*path, access | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    const int fd = open_retrying(*path, access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) return -1;
     struct stat status;
     const int flags = ::fcntl(fd, F_GETFL);
@@ -129,13 +129,18 @@ bool sync_folder(const std::string& folder) {
 }  // namespace
 
 FileHandle open_file(const std::string& name, Sharing sharing) {
-    return open_locked(name, O_RDWR, sharing == Sharing::read ? LOCK_SH : LOCK_EX);
+    return open_locked(name, O_RDWR | O_CREAT, sharing == Sharing::read ? LOCK_SH : LOCK_EX);
+}
+
+// Held as open_file holds it, so that whoever holds the file keeps us out.
+FileHandle open_existing_file(const std::string& name, Sharing sharing) {
+    return open_locked(name, O_RDONLY, sharing == Sharing::read ? LOCK_SH : LOCK_EX);
 }
 
 // Truncating only once the lock is ours: O_TRUNC would cut a file another
 // process is holding before we learn that it holds it.
 FileHandle create_empty_file(const std::string& name) {
-    const int fd = open_locked(name, O_WRONLY, LOCK_EX);
+    const int fd = open_locked(name, O_WRONLY | O_CREAT, LOCK_EX);
     if (fd < 0) return no_file;
     int result;
     do {

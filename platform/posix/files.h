@@ -8,6 +8,7 @@
 namespace platform::posix {
 
 FileHandle open_file(const std::string& name, Sharing sharing);
+FileHandle open_existing_file(const std::string& name, Sharing sharing);
 FileHandle create_empty_file(const std::string& name);
 std::int64_t file_size(FileHandle file);
 bool read_file(FileHandle file, std::uint64_t offset, void* buffer, std::size_t count, std::size_t& got);

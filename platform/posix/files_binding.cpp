@@ -4,6 +4,7 @@
 namespace platform {
 
 FileHandle open_file(const std::string& name, Sharing sharing) { return posix::open_file(name, sharing); }
+FileHandle open_existing_file(const std::string& name, Sharing sharing) { return posix::open_existing_file(name, sharing); }
 FileHandle create_empty_file(const std::string& name) { return posix::create_empty_file(name); }
 std::int64_t file_size(FileHandle file) { return posix::file_size(file); }
 bool read_file(FileHandle file, std::uint64_t offset, void* buffer, std::size_t count, std::size_t& got) { return posix::read_file(file, offset, buffer, count, got); }

@@ -36,9 +36,9 @@ OVERLAPPED at(std::uint64_t offset) {
 
 // Only disk files: a device name such as "CON" or "COM1" in the data folder
 // would otherwise open the device.
-HANDLE open_disk_file(const std::string& name, DWORD access, DWORD share) {
+HANDLE open_disk_file(const std::string& name, DWORD access, DWORD share, DWORD disposition = OPEN_ALWAYS) {
     if (!usable_name(name)) return INVALID_HANDLE_VALUE;
-    HANDLE handle = CreateFileA(name.c_str(), access, share, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = CreateFileA(name.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_DISK) {
         CloseHandle(handle);
         return INVALID_HANDLE_VALUE;
@@ -51,6 +51,11 @@ HANDLE open_disk_file(const std::string& name, DWORD access, DWORD share) {
 FileHandle open_file(const std::string& name, Sharing sharing) {
     const DWORD share = sharing == Sharing::read ? FILE_SHARE_READ : 0;
     return from_handle(open_disk_file(name, GENERIC_READ | GENERIC_WRITE, share));
+}
+
+FileHandle open_existing_file(const std::string& name, Sharing sharing) {
+    const DWORD share = sharing == Sharing::read ? FILE_SHARE_READ : 0;
+    return from_handle(open_disk_file(name, GENERIC_READ, share, OPEN_EXISTING));
 }
 
 // Cut only after the unshared open succeeded (not CREATE_ALWAYS), so a file

@@ -208,6 +208,20 @@ TEST_F(ReadWrite, CreateEmptyFileCutsAnExistingFile) {
     EXPECT_EQ(listing(), std::vector<std::string>{"BA1010"});
 }
 
+// Only looking: a missing file stays missing, an existing one reads but
+// takes no write.
+TEST_F(ReadWrite, OpenExistingFileNeverCreatesOrWrites) {
+    EXPECT_EQ(platform::open_existing_file(host("\\BA1010."), Sharing::none), no_file);
+    EXPECT_FALSE(platform::file_exists(host("\\BA1010.")));
+    put("BA1010", "record");
+    const FileHandle file = platform::open_existing_file(host("\\ba1010."), Sharing::none);
+    ASSERT_NE(file, no_file);
+    EXPECT_EQ(read_whole(file), "record");
+    EXPECT_FALSE(platform::write_file(file, 0, "X", 1));
+    platform::close_file(file);
+    EXPECT_EQ(contents("BA1010"), "record");
+}
+
 TEST_F(ReadWrite, UnusableHandleFailsQuietly) {
     const FileHandle file = platform::open_file(host("\\F"), Sharing::none);
     ASSERT_NE(file, no_file);
@@ -228,19 +242,22 @@ TEST_F(ReadWrite, UnusableHandleFailsQuietly) {
 
 // --- Files held by someone else ---------------------------------------------
 
-enum class Attempt { open_unshared, open_shared, create_empty, replace_onto };
+enum class Attempt { open_unshared, open_shared, look_unshared, look_shared, create_empty, replace_onto };
 
 const char* describe(Attempt attempt) {
     switch (attempt) {
         case Attempt::open_unshared: return "open_file(none)";
         case Attempt::open_shared: return "open_file(read)";
+        case Attempt::look_unshared: return "open_existing_file(none)";
+        case Attempt::look_shared: return "open_existing_file(read)";
         case Attempt::create_empty: return "create_empty_file";
         case Attempt::replace_onto: return "replace_file onto it";
     }
     return "?";
 }
 
-constexpr Attempt all_attempts[] = {Attempt::open_unshared, Attempt::open_shared, Attempt::create_empty, Attempt::replace_onto};
+constexpr Attempt all_attempts[] = {Attempt::open_unshared, Attempt::open_shared, Attempt::look_unshared,
+                                    Attempt::look_shared,   Attempt::create_empty, Attempt::replace_onto};
 
 class HeldFile : public ScratchFolder {
 protected:
@@ -250,6 +267,8 @@ protected:
         switch (what) {
             case Attempt::open_unshared: file = platform::open_file(host("\\glcoa"), Sharing::none); break;
             case Attempt::open_shared: file = platform::open_file(host("\\glcoa"), Sharing::read); break;
+            case Attempt::look_unshared: file = platform::open_existing_file(host("\\glcoa"), Sharing::none); break;
+            case Attempt::look_shared: file = platform::open_existing_file(host("\\glcoa"), Sharing::read); break;
             case Attempt::create_empty: file = platform::create_empty_file(host("\\glcoa")); break;
             case Attempt::replace_onto:
                 put("NEW.TMP", "replaced");
@@ -267,7 +286,7 @@ protected:
     void expect_attempts(Sharing held, const std::function<void()>& release) const {
         for (const Attempt what : all_attempts) {
             SCOPED_TRACE(describe(what));
-            const bool allowed = held == Sharing::read && what == Attempt::open_shared;
+            const bool allowed = held == Sharing::read && (what == Attempt::open_shared || what == Attempt::look_shared);
             EXPECT_EQ(attempt(what), allowed);
             EXPECT_EQ(contents("GLCOA"), "chart");
         }
