@@ -1,5 +1,6 @@
 #include "window/help.h"
 
+#include "common/version.h"
 #include "platform/ui.h"
 #include "platform/window.h"
 
@@ -56,7 +57,7 @@ std::string quick_help_text() {
 }
 
 std::string about_text() {
-    return "Bank Reconcilliation\r\nVersion 3.0\r\nBank reconciliation for the general ledger";
+    return "Bank Reconcilliation\r\nVersion " LEDGPAIR_VERSION_SHORT "\r\nBank reconciliation for the general ledger";
 }
 
 void show_quick_help() { platform::message_box(quick_help_text(), "Bank Reconciliation - Help", platform::mb_ok); }
