@@ -1,62 +1,114 @@
+#include <algorithm>
 #include <cstdio>
-#include <istream>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <string>
 
+#include "cli/balances.h"
+#include "cli/code_page.h"
 #include "cli/commands.h"
+#include "cli/company.h"
 #include "cli/operations.h"
 #include "common/record_file.h"
+#include "platform/files.h"
 #include "report/print_run.h"
+#include "report/spool_command.h"
 #include "worksheet/open_account.h"
 #include "worksheet/state.h"
 
 namespace cli {
 
-int apply(const Args& args, std::istream& operations) {
-    if (args.size() != 2) return usage();
-    // Every line is checked before anything is opened or changed.
-    const Parsed parsed = parse_operations(operations);
-    if (parsed.error) {
-        std::fprintf(stderr, "line %d: %s\n", parsed.error->line, parsed.error->reason.c_str());
-        return 2;
-    }
-    if (!open_account(args[0], args[1])) return 2;
-    if (!apply_operations(parsed.operations)) {
-        // All or nothing: the files stay as they were.
-        common::close_all_files();
-        std::fprintf(stderr, "ledgpair: nothing was changed\n");
-        return 1;
-    }
-    worksheet::close_account();
-    return 0;
+namespace {
+
+void say(const std::string& source, const Refusal& r) { complain(source + ":" + std::to_string(r.line) + ": " + r.reason); }
+
+// What the window's date prompt takes.
+constexpr std::size_t report_date_limit = 255;
+
+// Every page but the first starts with a form feed, and the report ends
+// with one.
+int pages_of(const std::string& report_file) {
+    const platform::FileHandle file = platform::open_existing_file(report_file, platform::Sharing::read);
+    if (file == platform::no_file) return 0;
+    std::string bytes(static_cast<std::size_t>(std::max<std::int64_t>(platform::file_size(file), 0)), '\0');
+    std::size_t got = 0;
+    platform::read_file(file, 0, bytes.data(), bytes.size(), got);
+    platform::close_file(file);
+    bytes.resize(got);
+    return static_cast<int>(std::count(bytes.begin(), bytes.end(), '\x0C'));
 }
 
-int report(const Args& args) {
-    std::string date;
-    bool date_given = false;
-    bool print = false;
-    Args positional;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--date" && i + 1 < args.size()) {
-            date = args[++i];
-            date_given = true;
-        } else if (args[i] == "--print") {
-            print = true;
-        } else {
-            positional.push_back(args[i]);
+}  // namespace
+
+int apply(const ApplyOptions& options) {
+    const std::string source = options.file.empty() ? "stdin" : options.file;
+    std::ifstream file;
+    if (!options.file.empty()) {
+        std::error_code error;
+        if (std::filesystem::is_directory(options.file, error)) {
+            complain("cannot read " + options.file + ": it is a directory");
+            return exit_failure;
+        }
+        file.open(options.file, std::ios::binary);
+        if (!file) {
+            complain("cannot read " + options.file);
+            return exit_failure;
         }
     }
-    if (positional.size() != 2 || !date_given || date.empty()) return usage();
-    if (!open_account(positional[0], positional[1])) return 2;
-    // Nothing but this tool waits on the file, so no pause before writing.
-    const bool written =
-        report::write_reconciliation_file(worksheet::state().data_directory, date, report::Pause::none);
-    if (!written) {
-        std::fprintf(stderr, "ledgpair: cannot write %s/ledgpair.txt\n", positional[0].c_str());
-    } else if (print) {
-        report::print_report_file(worksheet::state().data_directory);
+    // Every line's shape is checked before anything is opened.
+    const Parsed parsed = parse_operations(options.file.empty() ? std::cin : file);
+    if (parsed.error) {
+        say(source, *parsed.error);
+        return exit_usage;
     }
+    if (const int status = open_account(options.directory, options.account, common::Access::read_write); status != exit_ok) {
+        return status;
+    }
+    const Applied applied =
+        apply_operations(parsed.operations, options.as_typed ? Reading::as_typed : Reading::checked);
+    for (const auto& warning : applied.warnings) say(source, warning);
+    if (applied.refusal) {
+        // All or nothing: the files stay as they were.
+        say(source, *applied.refusal);
+        common::close_all_files();
+        complain("nothing was changed");
+        return exit_failure;
+    }
+    const std::string figures = balances_text(balances());
+    if (options.dry_run) {
+        common::close_all_files();
+    } else {
+        worksheet::close_account();
+    }
+    std::printf("%s %d operation%s to account %s%s: %s\n", options.dry_run ? "checked" : "applied", applied.operations,
+                applied.operations == 1 ? "" : "s", options.account.c_str(), options.dry_run ? " (dry run: nothing written)" : "",
+                figures.c_str());
+    return exit_ok;
+}
+
+int report(const ReportOptions& options) {
+    const auto date = from_utf8(options.date);
+    if (!date || date->empty() || date->size() > report_date_limit || has_control_character(*date)) {
+        complain("the report date must be 1 to 255 characters of the files' code page (Windows-1252), no control characters");
+        return exit_usage;
+    }
+    if (const int status = open_account(options.directory, options.account, common::Access::read_write); status != exit_ok) {
+        return status;
+    }
+    const std::string& dir = worksheet::state().data_directory;
+    const std::string name = dir + std::string(report::report_file_suffix);
+    // Nothing but this tool waits on the file, so no pause before writing.
+    if (!report::write_reconciliation_file(dir, *date, report::Pause::none)) {
+        common::close_all_files();
+        complain("cannot write " + shown_name(name) + " (held by another program, or the folder takes no more)");
+        return exit_failure;
+    }
+    std::printf("wrote %s: %d page%s\n", shown_name(name).c_str(), pages_of(name), pages_of(name) == 1 ? "" : "s");
+    std::fflush(stdout);
+    if (options.print) report::print_report_file(dir);
     common::close_all_files();
-    return written ? 0 : 1;
+    return exit_ok;
 }
 
 }  // namespace cli

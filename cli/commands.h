@@ -1,27 +1,56 @@
-// The ledgpair commands. Each returns the exit status: 0 success, 2 bad
-// usage or a refused account, 1 any other failure.
+// The ledgpair commands. Each returns the exit status.
 #pragma once
 
-#include <iosfwd>
 #include <string>
-#include <vector>
+
+#include "common/record_file.h"
 
 namespace cli {
 
-using Args = std::vector<std::string>;
+inline constexpr int exit_ok = 0;
+inline constexpr int exit_failure = 1;  // nothing was changed
+inline constexpr int exit_usage = 2;    // bad usage, a line of the wrong shape, a refused account
 
-int accounts(const Args& args);
-int show(const Args& args);
-int apply(const Args& args, std::istream& operations);
-int report(const Args& args);
-int view(const Args& args);
-int demo(const Args& args);
+// "ledgpair: " and the message, on stderr.
+void complain(const std::string& message);
 
-// Prints the usage text to stderr and returns 2.
-int usage();
+struct AccountsOptions {
+    std::string directory;
+    bool json = false;
+};
+int accounts(const AccountsOptions& options);
 
-// Opens the account as the main window does once it is chosen. False, with
-// the reason on stderr, when the account is refused.
-bool open_account(const std::string& data_directory, const std::string& account);
+struct ShowOptions {
+    std::string directory;
+    std::string account;
+    bool json = false;
+};
+int show(const ShowOptions& options);
+
+struct ApplyOptions {
+    std::string directory;
+    std::string account;
+    std::string file;  // empty: standard input
+    bool as_typed = false;
+    bool dry_run = false;
+};
+int apply(const ApplyOptions& options);
+
+struct ReportOptions {
+    std::string directory;
+    std::string account;
+    std::string date;
+    bool print = false;
+};
+int report(const ReportOptions& options);
+
+int view(const std::string& file);
+int demo(const std::string& directory);
+
+// Opens the account of the company in `directory` as the main window does
+// once it is chosen, after checking that there is such a company and that no
+// other program holds its files. `exit_ok`, or the status to end with, the
+// reason already said.
+int open_account(const std::string& directory, const std::string& account, common::Access access);
 
 }  // namespace cli

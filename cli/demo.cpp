@@ -5,11 +5,10 @@
 
 namespace cli {
 
-int demo(const Args& args) {
-    if (args.size() != 1) return usage();
-    if (!make_demo_company(args[0])) return 1;
-    std::printf("Demo company written to %s; its operating account is %s.\n", args[0].c_str(), demo_account);
-    return 0;
+int demo(const std::string& directory) {
+    if (!make_demo_company(directory)) return exit_failure;
+    std::printf("Demo company written to %s; its operating account is %s.\n", directory.c_str(), demo_account);
+    return exit_ok;
 }
 
 }  // namespace cli

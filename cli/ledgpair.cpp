@@ -1,42 +1,122 @@
 // ledgpair: the reconciliation module's work without a window, for scripts,
-// demonstrations and checks.
+// statement files and printouts.
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "cli/commands.h"
+#include "common/version.h"
 
-namespace cli {
+namespace {
 
-int usage() {
-    std::fputs(
-        "usage: ledgpair accounts DIR\n"
-        "       ledgpair show DIR ACCOUNT\n"
-        "       ledgpair apply DIR ACCOUNT < OPERATIONS\n"
-        "       ledgpair report DIR ACCOUNT --date TEXT [--print]\n"
-        "       ledgpair view FILE\n"
-        "       ledgpair demo DIR\n"
-        "operations, one per line, fields separated by TAB:\n"
-        "  add    bank|book KEY DESCRIPTION AMOUNT\n"
-        "  delete bank|book KEY\n"
-        "  ending-bank AMOUNT\n"
-        "  ending-book [AMOUNT]\n"
-        "  import JOURNAL\n",
-        stderr);
-    return 2;
+constexpr const char* operations_help =
+    "Operations, one per line, fields separated by TAB (blank lines and lines\n"
+    "starting with # are skipped):\n"
+    "  add          bank|book KEY DESCRIPTION AMOUNT   (AMOUNT \"/\" and a figure clears a bank check)\n"
+    "  delete       bank|book KEY\n"
+    "  ending-bank  AMOUNT\n"
+    "  ending-book  [AMOUNT]                           (the cash account's balance by default)\n"
+    "  import       JOURNAL\n";
+
+struct Options {
+    cli::AccountsOptions accounts;
+    cli::ShowOptions show;
+    cli::ApplyOptions apply;
+    cli::ReportOptions report;
+    std::string view_file;
+    std::string demo_directory;
+    std::string help_topic;
+};
+
+void describe(CLI::App& app, Options& o) {
+    app.description("Bank reconciliation for the general ledger, from the command line. Text in and out is UTF-8.");
+    app.set_version_flag("--version", std::string("ledgpair ") + LEDGPAIR_VERSION_TEXT);
+    app.require_subcommand(1);
+    app.footer("'ledgpair help COMMAND' or 'ledgpair COMMAND --help' tells more of a command.\n"
+               "Exit status: 0 done, 1 refused or failed (nothing changed), 2 bad usage or a refused account.");
+
+    CLI::App* accounts = app.add_subcommand("accounts", "List the chart of accounts as the account picker lists it");
+    accounts->add_option("DIR", o.accounts.directory, "The company's data directory")->required();
+    accounts->add_flag("--json", o.accounts.json, "Print JSON");
+
+    CLI::App* show = app.add_subcommand("show", "Show both sides of an account's worksheet and their adjusted balances");
+    show->add_option("DIR", o.show.directory, "The company's data directory")->required();
+    show->add_option("ACCOUNT", o.show.account, "The cash account's number")->required();
+    show->add_flag("--json", o.show.json, "Print JSON: each side's lines, the adjusted balances, the difference");
+
+    CLI::App* apply = app.add_subcommand("apply", "Work an account's worksheet: every operation, or none");
+    apply->add_option("DIR", o.apply.directory, "The company's data directory")->required();
+    apply->add_option("ACCOUNT", o.apply.account, "The cash account's number")->required();
+    apply->add_option("FILE", o.apply.file, "The operations (standard input when left out)");
+    apply->add_flag("--as-typed", o.apply.as_typed, "Take each text as typing it into the window's boxes would");
+    apply->add_flag("--dry-run", o.apply.dry_run, "Check and work everything in memory, write nothing");
+    apply->footer(operations_help);
+
+    CLI::App* report = app.add_subcommand("report", "Write the reconciliation report (ledgpair.txt in DIR)");
+    report->add_option("DIR", o.report.directory, "The company's data directory")->required();
+    report->add_option("ACCOUNT", o.report.account, "The cash account's number")->required();
+    report->add_option("--date", o.report.date, "The report date, printed as given")->required();
+    report->add_flag("--print", o.report.print, "Print the report file on the printer the printing library picks");
+
+    CLI::App* view = app.add_subcommand("view", "Show a report file as a text printer prints it");
+    view->add_option("FILE", o.view_file, "The report file")->required();
+
+    CLI::App* demo = app.add_subcommand("demo", "Write a demo company into DIR, which holds none");
+    demo->add_option("DIR", o.demo_directory, "The folder for the company")->required();
+
+    CLI::App* help = app.add_subcommand("help", "Tell more of ledgpair or of one command");
+    help->add_option("COMMAND", o.help_topic, "The command");
 }
 
-}  // namespace cli
+// The synopsis of the command that went wrong (or of ledgpair), and what was wrong.
+int usage_error(const CLI::App& app, const CLI::ParseError& error) {
+    const CLI::App* command = &app;
+    for (const CLI::App* sub : app.get_subcommands({})) {
+        if (sub->parsed()) command = sub;
+    }
+    const std::string name = command == &app ? "ledgpair" : "ledgpair " + command->get_name();
+    std::cerr << "ledgpair: " << error.what() << "\n" << CLI::Formatter().make_usage(command, name)
+              << "'" << name << " --help' tells more.\n";
+    return cli::exit_usage;
+}
+
+int run_help(const CLI::App& app, const std::string& topic) {
+    if (topic.empty()) {
+        // Not app.help(): that tells of the command given, here "help".
+        std::cout << app.get_formatter()->make_help(&app, "ledgpair", CLI::AppFormatMode::Normal);
+        return cli::exit_ok;
+    }
+    for (const CLI::App* sub : app.get_subcommands({})) {
+        if (sub->get_name() == topic) {
+            std::cout << sub->help("ledgpair");
+            return cli::exit_ok;
+        }
+    }
+    cli::complain("no command " + topic + "; 'ledgpair --help' lists them");
+    return cli::exit_usage;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return cli::usage();
-    const std::string command = argv[1];
-    const cli::Args args(argv + 2, argv + argc);
-    if (command == "accounts") return cli::accounts(args);
-    if (command == "show") return cli::show(args);
-    if (command == "apply") return cli::apply(args, std::cin);
-    if (command == "report") return cli::report(args);
-    if (command == "view") return cli::view(args);
-    if (command == "demo") return cli::demo(args);
-    return cli::usage();
+    CLI::App app("", "ledgpair");
+    Options o;
+    describe(app, o);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // Help and the version go to stdout and end well; anything else is a usage error.
+        if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error);
+        return usage_error(app, error);
+    }
+    const std::string command = app.get_subcommands().front()->get_name();
+    if (command == "accounts") return cli::accounts(o.accounts);
+    if (command == "show") return cli::show(o.show);
+    if (command == "apply") return cli::apply(o.apply);
+    if (command == "report") return cli::report(o.report);
+    if (command == "view") return cli::view(o.view_file);
+    if (command == "demo") return cli::demo(o.demo_directory);
+    return run_help(app, o.help_topic);
 }

@@ -1,10 +1,12 @@
 #include "cli/operations.h"
 
-#include <cstdio>
-
+#include "cli/code_page.h"
+#include "common/text.h"
 #include "ledger/import.h"
 #include "worksheet/balances.h"
 #include "worksheet/entries.h"
+#include "worksheet/lines.h"
+#include "worksheet/side_order.h"
 #include "worksheet/state.h"
 
 namespace cli {
@@ -22,10 +24,10 @@ std::vector<std::string> split_tabs(const std::string& line) {
     }
 }
 
-std::optional<ParseError> read_operation(const std::vector<std::string>& f, int number, Operation& op) {
+std::optional<Refusal> read_operation(const std::vector<std::string>& f, int number, Operation& op) {
     const std::string& name = f[0];
     auto wrong_count = [&](const char* expected) {
-        return ParseError{number, name + " takes " + expected + ", got " + std::to_string(f.size() - 1)};
+        return Refusal{number, name + " takes " + expected + ", got " + std::to_string(f.size() - 1)};
     };
     auto side_of = [&](const std::string& text) -> std::optional<int> {
         if (text == "bank") return worksheet::bank_side;
@@ -37,16 +39,16 @@ std::optional<ParseError> read_operation(const std::vector<std::string>& f, int 
         const bool add = name == "add";
         if (f.size() != (add ? 5u : 3u)) return wrong_count(add ? "4 fields" : "2 fields");
         const auto side = side_of(f[1]);
-        if (!side) return ParseError{number, "unknown side \"" + f[1] + "\" (bank or book)"};
+        if (!side) return Refusal{number, "unknown side \"" + f[1] + "\" (bank or book)"};
         op.kind = add ? Operation::add : Operation::remove;
         op.side = *side;
         op.key = f[2];
         // As in the window, where Enter writes nothing without both.
-        if (op.key.empty()) return ParseError{number, name + " needs a key"};
+        if (op.key.empty()) return Refusal{number, name + " needs a key"};
         if (add) {
             op.description = f[3];
             op.amount = f[4];
-            if (op.amount.empty()) return ParseError{number, "add needs an amount"};
+            if (op.amount.empty()) return Refusal{number, "add needs an amount"};
         }
         return std::nullopt;
     }
@@ -54,7 +56,7 @@ std::optional<ParseError> read_operation(const std::vector<std::string>& f, int 
         if (f.size() != 2) return wrong_count("1 field");
         op.kind = Operation::ending_bank;
         op.amount = f[1];
-        if (op.amount.empty()) return ParseError{number, "ending-bank needs an amount"};
+        if (op.amount.empty()) return Refusal{number, "ending-bank needs an amount"};
         return std::nullopt;
     }
     if (name == "ending-book") {
@@ -63,7 +65,7 @@ std::optional<ParseError> read_operation(const std::vector<std::string>& f, int 
         op.amount_given = f.size() == 2;
         if (op.amount_given) op.amount = f[1];
         if (op.amount_given && op.amount.empty()) {
-            return ParseError{number, "ending-book has an empty amount (leave the field out for the cash account's balance)"};
+            return Refusal{number, "ending-book has an empty amount (leave the field out for the cash account's balance)"};
         }
         return std::nullopt;
     }
@@ -71,55 +73,166 @@ std::optional<ParseError> read_operation(const std::vector<std::string>& f, int 
         if (f.size() != 2) return wrong_count("1 field");
         op.kind = Operation::import;
         op.journal = f[1];
-        if (op.journal.empty()) return ParseError{number, "import needs a journal code"};
-        if (op.journal == "0") return ParseError{number, "import: 0 names no journal (it is the answer that aborts an import)"};
+        if (op.journal.empty()) return Refusal{number, "import needs a journal code"};
+        if (op.journal == "0") return Refusal{number, "import: 0 names no journal (it is the answer that aborts an import)"};
         return std::nullopt;
     }
-    return ParseError{number, "unknown operation \"" + name + "\""};
+    return Refusal{number, "unknown operation \"" + name + "\""};
 }
 
 const char* side_name(int side) { return side == worksheet::bank_side ? "bank" : "book"; }
 
-bool refused(const Operation& op, const std::string& what) {
-    std::fprintf(stderr, "line %d: %s refused: the amount cannot be shown in a list line, or the side is full\n", op.line,
-                 what.c_str());
-    return false;
+// What the window's boxes let the user type: 6 characters of key, 30 of
+// description, the platform's default of an amount; 255 at the journal prompt.
+constexpr std::size_t key_box_limit = 6;
+constexpr std::size_t description_box_limit = 30;
+constexpr std::size_t amount_box_limit = 32767;
+constexpr std::size_t journal_prompt_limit = 255;
+constexpr std::size_t journal_code_width = 4;
+
+// An optional "-", digits, and optionally "." with one or two digits.
+bool plain_decimal(std::string_view text) {
+    std::size_t i = text.starts_with('-') ? 1 : 0;
+    const std::size_t digits_from = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    if (i == digits_from) return false;
+    if (i == text.size()) return true;
+    if (text[i] != '.') return false;
+    const std::size_t places = text.size() - i - 1;
+    if (places < 1 || places > 2) return false;
+    for (std::size_t k = i + 1; k < text.size(); ++k) {
+        if (text[k] < '0' || text[k] > '9') return false;
+    }
+    return true;
 }
 
-bool apply_one(const Operation& op) {
-    switch (op.kind) {
-    case Operation::add: {
-        std::string key = op.key;
-        if (!worksheet::add_or_replace_entry(op.side, key, op.description, op.amount)) {
-            return refused(op, std::string(side_name(op.side)) + " entry " + op.key);
-        }
-        worksheet::refresh_balances();
-        return true;
-    }
-    case Operation::remove: {
-        std::string key = op.key;
-        if (!worksheet::delete_entry(op.side, key)) {
-            std::fprintf(stderr, "line %d: no %s line has the key %s\n", op.line, side_name(op.side), op.key.c_str());
-        }
-        return true;
-    }
-    case Operation::ending_bank:
-        return worksheet::enter_ending_balance(worksheet::bank_side, op.amount) || refused(op, "ending balance per bank");
-    case Operation::ending_book: {
-        const std::string amount = op.amount_given ? op.amount : worksheet::ending_balance_entry(worksheet::book_side).amount;
-        return worksheet::enter_ending_balance(worksheet::book_side, amount) || refused(op, "ending balance per book");
-    }
-    case Operation::import: {
-        const ledger::ImportResult result = ledger::import_checks(op.journal);
-        worksheet::refresh_balances();
-        if (result.refused == 0) return true;
-        std::fprintf(stderr, "line %d: %d of the checks of journal %s refused: an amount no list line can show, or a full bank side\n",
-                     op.line, result.refused, op.journal.c_str());
-        return false;
-    }
-    }
-    return false;
+bool side_holds(int side, std::string_view key) {
+    const worksheet::Side* s = worksheet::side_of(side);
+    return s && worksheet::find_key(*s, worksheet::padded_key(worksheet::cleaned_key(key))).has_value();
 }
+
+// One operation, its values checked (or taken as typed), on the open account.
+class Applier {
+public:
+    explicit Applier(Reading reading) : reading_(reading) {}
+
+    std::optional<Refusal> apply(const Operation& op, std::vector<Refusal>& warnings) {
+        line_ = op.line;
+        switch (op.kind) {
+        case Operation::add: return add(op);
+        case Operation::remove: return remove(op, warnings);
+        case Operation::ending_bank: return ending(worksheet::bank_side, op.amount);
+        case Operation::ending_book:
+            return ending(worksheet::book_side, op.amount_given ? op.amount : to_utf8(worksheet::ending_balance_entry(worksheet::book_side).amount));
+        case Operation::import: return import(op);
+        }
+        return refuse("unknown operation");
+    }
+
+private:
+    std::optional<Refusal> refuse(std::string reason) const { return Refusal{line_, std::move(reason)}; }
+
+    // The field in the files' code page, or the refusal saying why not.
+    std::optional<Refusal> convert(const char* what, const std::string& text, std::string& out) const {
+        const auto converted = from_utf8(text);
+        if (!converted) return refuse(std::string(what) + " \"" + text + "\" holds a character the files' code page (Windows-1252) does not have");
+        out = *converted;
+        return std::nullopt;
+    }
+
+    std::optional<Refusal> check_key(const std::string& typed, std::string& key) const {
+        if (auto r = convert("key", typed, key)) return r;
+        if (reading_ == Reading::as_typed) {
+            key = key.substr(0, key_box_limit);
+            return std::nullopt;
+        }
+        if (key.size() > worksheet::key_width) return refuse("key \"" + typed + "\" is longer than 6 characters");
+        if (key.front() == ' ' || key.back() == ' ') return refuse("key \"" + typed + "\" begins or ends with a blank");
+        if (has_control_character(key)) return refuse("key \"" + typed + "\" holds a control character");
+        return std::nullopt;
+    }
+
+    std::optional<Refusal> check_amount(const std::string& text) const {
+        if (reading_ == Reading::as_typed) return std::nullopt;
+        if (!plain_decimal(text)) {
+            return refuse("amount \"" + text + "\" is not a plain decimal (an optional -, digits, and . with one or two digits)");
+        }
+        if (!worksheet::read_line_amount(text)) return refuse("amount " + text + " is more than a list line can show");
+        return std::nullopt;
+    }
+
+    std::optional<Refusal> add(const Operation& op) {
+        std::string key, description, amount;
+        if (auto r = check_key(op.key, key)) return r;
+        if (auto r = convert("description", op.description, description)) return r;
+        if (auto r = convert("amount", op.amount, amount)) return r;
+        const bool clearing = amount.starts_with('/');
+        if (reading_ == Reading::as_typed) {
+            description = description.substr(0, description_box_limit);
+            amount = amount.substr(0, amount_box_limit);
+        } else {
+            if (description.size() > worksheet::description_width) {
+                return refuse("description \"" + op.description + "\" is longer than 22 characters");
+            }
+            if (has_control_character(description)) return refuse("description \"" + op.description + "\" holds a control character");
+            if (clearing && op.side != worksheet::bank_side) return refuse("a \"/\" amount clears checks on the bank side only");
+            if (auto r = check_amount(clearing ? amount.substr(1) : amount)) return r;
+            if (clearing && !side_holds(op.side, key)) return refuse("the bank side holds no entry " + op.key + " to clear");
+            if (!clearing && !side_holds(op.side, key) &&
+                worksheet::side_of(op.side)->lines.size() >= static_cast<std::size_t>(worksheet::max_entries)) {
+                return refuse(std::string("the ") + side_name(op.side) + " side is full (32767 entries)");
+            }
+        }
+        if (!worksheet::add_or_replace_entry(op.side, key, description, amount)) {
+            return refuse(std::string(side_name(op.side)) + " entry " + op.key +
+                          " refused: the amount cannot be shown in a list line, or the side is full");
+        }
+        worksheet::refresh_balances();
+        return std::nullopt;
+    }
+
+    std::optional<Refusal> remove(const Operation& op, std::vector<Refusal>& warnings) {
+        std::string key;
+        if (auto r = check_key(op.key, key)) return r;
+        if (reading_ == Reading::checked && !side_holds(op.side, key)) {
+            return refuse(std::string("the ") + side_name(op.side) + " side holds no entry " + op.key);
+        }
+        if (!worksheet::delete_entry(op.side, key)) {
+            warnings.push_back({line_, std::string("no ") + side_name(op.side) + " line has the key " + op.key});
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Refusal> ending(int side, const std::string& typed) {
+        std::string amount;
+        if (auto r = convert("amount", typed, amount)) return r;
+        if (reading_ == Reading::as_typed) amount = amount.substr(0, amount_box_limit);
+        if (auto r = check_amount(amount)) return r;
+        if (!worksheet::enter_ending_balance(side, amount)) {
+            return refuse(std::string("ending balance per ") + side_name(side) +
+                          " refused: the amount cannot be shown in a list line, or the side is full");
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Refusal> import(const Operation& op) {
+        std::string journal;
+        if (auto r = convert("journal", op.journal, journal)) return r;
+        if (reading_ == Reading::as_typed) {
+            journal = journal.substr(0, journal_prompt_limit);
+        } else if (journal.size() > journal_code_width || !ledger::journal_holds(journal)) {
+            return refuse("no journal line has the journal code \"" + op.journal + "\"");
+        }
+        const ledger::ImportResult result = ledger::import_checks(journal);
+        worksheet::refresh_balances();
+        if (result.refused == 0) return std::nullopt;
+        return refuse(std::to_string(result.refused) + " of the checks of journal " + op.journal +
+                      " refused: an amount no list line can show, or a full bank side");
+    }
+
+    Reading reading_;
+    int line_ = 0;
+};
 
 }  // namespace
 
@@ -128,7 +241,7 @@ Parsed parse_operations(std::istream& in) {
     std::string text;
     for (int number = 1; std::getline(in, text); ++number) {
         if (!text.empty() && text.back() == '\r') text.pop_back();
-        if (text.empty()) continue;
+        if (common::trim_blanks(text).empty() || text.starts_with('#')) continue;
         Operation op;
         if (auto error = read_operation(split_tabs(text), number, op)) {
             parsed.error = error;
@@ -139,11 +252,15 @@ Parsed parse_operations(std::istream& in) {
     return parsed;
 }
 
-bool apply_operations(const std::vector<Operation>& operations) {
+Applied apply_operations(const std::vector<Operation>& operations, Reading reading) {
+    Applied applied;
+    Applier applier(reading);
     for (const auto& op : operations) {
-        if (!apply_one(op)) return false;
+        applied.refusal = applier.apply(op, applied.warnings);
+        if (applied.refusal) return applied;
+        ++applied.operations;
     }
-    return true;
+    return applied;
 }
 
 }  // namespace cli

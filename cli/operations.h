@@ -1,4 +1,5 @@
-// The operations `ledgpair apply` reads: one per line, fields separated by TAB.
+// The operations `ledgpair apply` reads: one per line, fields separated by
+// TAB; blank lines and lines starting with "#" are none.
 #pragma once
 
 #include <istream>
@@ -11,6 +12,7 @@ namespace cli {
 struct Operation {
     enum Kind { add, remove, ending_bank, ending_book, import } kind;
     int side = 0;  // worksheet::bank_side or book_side (add, remove)
+    // The texts as read, UTF-8.
     std::string key;
     std::string description;
     std::string amount;  // add, ending-bank; ending-book when given
@@ -19,21 +21,32 @@ struct Operation {
     int line = 0;
 };
 
-struct ParseError {
+struct Refusal {
     int line;
     std::string reason;
 };
 
-// All lines or the first error; an empty line is no operation.
+// All operations, or the first line whose shape is wrong (an unknown
+// operation or side, the wrong number of fields, a field left empty).
 struct Parsed {
     std::vector<Operation> operations;
-    std::optional<ParseError> error;
+    std::optional<Refusal> error;
 };
 Parsed parse_operations(std::istream& in);
 
-// Carries the operations out on the open account through the core's own
-// operations, in order. False, with the reason on stderr, when one of them
-// is refused: the worksheet in memory is then not to be written back.
-bool apply_operations(const std::vector<Operation>& operations);
+enum class Reading {
+    checked,   // every value checked first: plain keys, descriptions and decimals
+    as_typed,  // every text as the window's boxes would take it
+};
+
+// What the operations did on the open account, or the first one refused:
+// by the checks or by the worksheet itself. After a refusal the worksheet in
+// memory must not be written back.
+struct Applied {
+    int operations = 0;
+    std::vector<Refusal> warnings;  // as typed: deletes of a key no line holds
+    std::optional<Refusal> refusal;
+};
+Applied apply_operations(const std::vector<Operation>& operations, Reading reading);
 
 }  // namespace cli

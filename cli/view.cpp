@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -8,17 +9,32 @@
 
 namespace cli {
 
-int view(const Args& args) {
-    if (args.size() != 1) return usage();
-    std::ifstream in(args[0], std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "ledgpair: cannot read %s\n", args[0].c_str());
-        return 1;
+int view(const std::string& file) {
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) {
+        complain("cannot show " + file + ": it is a directory, not a report file");
+        return exit_failure;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        complain("cannot read " + file);
+        return exit_failure;
+    }
+    std::string bytes;
+    // A read that fails half-way (a file that went away, say) is said, never an abort.
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        complain("cannot read " + file);
+        return exit_failure;
+    }
+    if (in.bad()) {
+        complain("cannot read " + file);
+        return exit_failure;
+    }
     const std::string text = host::render_printout(bytes);
     std::fwrite(text.data(), 1, text.size(), stdout);
-    return 0;
+    return exit_ok;
 }
 
 }  // namespace cli

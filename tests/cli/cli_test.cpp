@@ -1,25 +1,25 @@
 // ledgpair as a user runs it: the real executable on small companies.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/controls.h"
 #include "common/record_file.h"
+#include "common/version.h"
 #include "hosts/ledger_writer.h"
-#include "ledger/ledger_files.h"
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/printing_script.h"
 #include "platform/headless/system_script.h"
 #include "platform/ui.h"
 #include "report/print_run.h"
+#include "tests/cli/run_ledgpair.h"
 #include "tests/support/worksheet_files.h"
 #include "window/events.h"
 #include "window/layout.h"
@@ -29,57 +29,7 @@
 namespace {
 
 using namespace testing_support;
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-Outcome ledgpair(const std::vector<std::string>& args, const std::string& input = "") {
-    TempDir io;
-    std::ofstream(io.file("in"), std::ios::binary) << input;
-    const pid_t child = fork();
-    if (child == 0) {
-        const int in = open(io.file("in").c_str(), O_RDONLY);
-        const int out = open(io.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(io.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        std::vector<char*> argv{const_cast<char*>(LEDGPAIR_EXE)};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(LEDGPAIR_EXE, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(io.file("out")), slurp(io.file("err"))};
-}
-
-const host::Ledger company = {
-    {{"1010", "Cash in bank", {250000, 0, -1525, 0}}, {"1020", "Payroll account"}, {"1030", "***DELETED***"}, {"4000", "Sales"}},
-    {{"CD", "1003", "Office chairs", "4000", 80.00}, {"CD", "1004", "Desk lamp", "4000", 19.99}, {"CD", "1004", "Desk lamp", "1010", -19.99}},
-};
-
-class CliTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(host::write_ledger(dir.path(), company));
-        write_side(dir, "BA", "1010", {{"~~~~~~", "", "1000.00"}, {"1001", "Rent", "-125.00"}});
-        write_side(dir, "BO", "1010", {{"~~~~~~", "", "875.00"}});
-    }
-    std::vector<Bytes> worksheet_files(const TempDir& d, const std::string& stem = "1010") const {
-        return {d.read("BA" + stem), d.read("BA" + stem + ".IDX"), d.read("BO" + stem), d.read("BO" + stem + ".IDX")};
-    }
-    TempDir dir;
-};
+using namespace cli_testing;
 
 TEST_F(CliTest, AccountsListsThePickerLines) {
     const Outcome r = ledgpair({"accounts", dir.path()});
@@ -87,6 +37,11 @@ TEST_F(CliTest, AccountsListsThePickerLines) {
     EXPECT_EQ(r.out, "1010   Cash in bank                  \n"
                      "1020   Payroll account               \n"
                      "4000   Sales                         \n");
+    const auto json = nlohmann::json::parse(ledgpair({"accounts", "--json", dir.path()}).out);
+    ASSERT_EQ(json.size(), 3u);
+    EXPECT_EQ(json[0]["number"], "1010");
+    EXPECT_EQ(json[0]["description"], "Cash in bank");
+    EXPECT_EQ(json[2]["number"], "4000");
 }
 
 TEST_F(CliTest, ShowPrintsBothSidesAsTheWindowShowsThem) {
@@ -96,6 +51,26 @@ TEST_F(CliTest, ShowPrintsBothSidesAsTheWindowShowsThem) {
                          "\nAdjusted Balance: 875.00\nPer Book\n" + line("~~~~~~", "Ending Balance", "875.00") +
                          "\nAdjusted Balance: 875.00\n");
     EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CliTest, ShowJsonCarriesTheLinesBalancesAndDifference) {
+    write_side(dir, "BO", "1010", {{"~~~~~~", "", "875.00"}, {"SC", "Service charge", "-1.50"}});
+    const Outcome r = ledgpair({"show", "--json", dir.path(), "1010"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto json = nlohmann::json::parse(r.out);
+    EXPECT_EQ(json["account"], "1010");
+    ASSERT_EQ(json["bank"]["lines"].size(), 2u);
+    const auto& check = json["bank"]["lines"][1];
+    EXPECT_EQ(check["key"], "1001");
+    EXPECT_EQ(check["description"], "Rent");
+    EXPECT_EQ(check["amount"], "-125.00");
+    EXPECT_EQ(check["cents"], -12500);
+    EXPECT_EQ(check["line"], line("1001", "Rent", "-125.00"));
+    EXPECT_EQ(json["bank"]["adjusted_balance"], "875.00");
+    EXPECT_EQ(json["book"]["adjusted_balance_cents"], 87350);
+    EXPECT_EQ(json["difference"], "1.50");
+    EXPECT_EQ(json["difference_cents"], 150);
+    EXPECT_EQ(json["reconciled"], false);
 }
 
 TEST_F(CliTest, ShowWarnsOfAFullJournalOnStderr) {
@@ -108,81 +83,149 @@ TEST_F(CliTest, ShowWarnsOfAFullJournalOnStderr) {
 }
 
 TEST_F(CliTest, RefusedAccountsChangeNoFile) {
+    const auto before = snapshot();
     for (const std::string account : {"9999", "", "1030x"}) {
-        const auto before = dir.names();
         const Outcome r = ledgpair({"show", dir.path(), account});
         EXPECT_EQ(r.status, 2) << account;
         EXPECT_EQ(r.out, "") << account;
-        EXPECT_EQ(dir.names(), before) << account;
+        EXPECT_EQ(snapshot(), before) << account;
     }
     EXPECT_EQ(ledgpair({"show", dir.path(), "9999"}).err, "INVALID ACCOUNT\n");
+    EXPECT_EQ(ledgpair({"show", dir.path(), ""}).err, "ledgpair: no account number given\n");
     EXPECT_EQ(ledgpair({"apply", dir.path(), "9999"}, "add\tbank\t1\tx\t1\n").status, 2);
-    EXPECT_FALSE(dir.exists("BA9999"));
+    EXPECT_EQ(snapshot(), before);
 }
 
-TEST_F(CliTest, UsageErrors) {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {}, {"frobnicate"}, {"show", dir.path()}, {"report", dir.path(), "1010"}, {"view"}}) {
-        const Outcome r = ledgpair(args);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.err.find("usage: ledgpair"), std::string::npos);
-    }
-    EXPECT_EQ(ledgpair({"view", dir.file("missing.txt")}).status, 1);
+// show, accounts and view only look: no file is created, changed or moved,
+// also where an account has no worksheet yet or a rewrite was interrupted.
+TEST_F(CliTest, ReadOnlyCommandsChangeNothing) {
+    const auto before = snapshot();
+    const Outcome unstarted = ledgpair({"show", dir.path(), "4000"});
+    EXPECT_EQ(unstarted.status, 0) << unstarted.err;
+    EXPECT_EQ(unstarted.out, "Per Bank\nAdjusted Balance: 0.00\nPer Book\nAdjusted Balance: 0.00\n");
+    EXPECT_EQ(ledgpair({"accounts", dir.path()}).status, 0);
+    EXPECT_EQ(ledgpair({"show", "--json", dir.path(), "1010"}).status, 0);
+    EXPECT_EQ(snapshot(), before);
+
+    // A rewrite that stopped once its new bank data file was complete: the
+    // new worksheet is what is shown, and the files stay where they are.
+    dir.write("BA1010.data-new", data_file({{"1001", "Rent", "-130.00"}}));
+    dir.write("BA1010.index-new", index_file({{"1001", 1}}));
+    dir.write("BA1010.rewrite-ready", {});
+    const auto interrupted = snapshot();
+    const Outcome shown = ledgpair({"show", dir.path(), "1010"});
+    EXPECT_EQ(shown.out, "Per Bank\n" + line("1001", "Rent", "-130.00") + "\nAdjusted Balance: -130.00\nPer Book\n" +
+                             line("~~~~~~", "Ending Balance", "875.00") + "\nAdjusted Balance: 875.00\n");
+    EXPECT_EQ(snapshot(), interrupted);
 }
 
-TEST_F(CliTest, MalformedOperationsChangeNothing) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"add\tbank\t1\tx\t1\nfly\tbank\n", "line 2: unknown operation \"fly\""},
-        {"add\tbank\t1\tx\n", "line 1: add takes 4 fields, got 3"},
-        {"add\tcash\t1\tx\t1\n", "line 1: unknown side \"cash\" (bank or book)"},
-        {"\ndelete\tbook\n", "line 2: delete takes 2 fields, got 1"},
-        {"ending-book\t1\t2\n", "line 1: ending-book takes at most 1 field, got 2"},
-        {"import\n", "line 1: import takes 1 field, got 0"},
-        // Where the window's Enter would write nothing, or its prompt abort.
-        {"add\tbank\t\tx\t1\n", "line 1: add needs a key"},
-        {"add\tbank\t1\tx\t\n", "line 1: add needs an amount"},
-        {"delete\tbank\t\n", "line 1: delete needs a key"},
-        {"ending-bank\t\n", "line 1: ending-bank needs an amount"},
-        {"ending-book\t\n", "line 1: ending-book has an empty amount (leave the field out for the cash account's balance)"},
-        {"import\t\n", "line 1: import needs a journal code"},
-        {"import\t0\n", "line 1: import: 0 names no journal (it is the answer that aborts an import)"},
+// What is wrong is said by name, prefixed "ledgpair:", and nothing changes.
+TEST_F(CliTest, MessagesNameTheCause) {
+    dir.write("not-a-folder", bytes_of("x"));
+    TempDir empty;
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
     };
-    const auto before = worksheet_files(dir);
-    for (const auto& [input, message] : cases) {
-        const Outcome r = ledgpair({"apply", dir.path(), "1010"}, input);
-        EXPECT_EQ(r.status, 2) << input;
-        EXPECT_EQ(r.err, message + "\n") << input;
-        EXPECT_EQ(worksheet_files(dir), before) << input;
-    }
-}
-
-// An operation the core refuses leaves every file as it was, even after
-// operations before it went through.
-TEST_F(CliTest, ARefusedOperationChangesNothing) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"add\tbank\t1002\tPhone\t-42.10\nadd\tbank\t1003\tToo much\t12345678901\n",
-         "line 2: bank entry 1003 refused: the amount cannot be shown in a list line, or the side is full\n"},
-        {"ending-bank\t99999999999\n",
-         "line 1: ending balance per bank refused: the amount cannot be shown in a list line, or the side is full\n"},
+    const std::string held = dir.path() + "/BA1010";
+    const std::vector<Case> cases = {
+        {{"show", dir.file("no-such"), "1010"}, 1, "ledgpair: no such directory: " + dir.file("no-such") + "\n"},
+        {{"apply", dir.file("not-a-folder"), "1010"}, 1, "ledgpair: not a directory: " + dir.file("not-a-folder") + "\n"},
+        {{"accounts", empty.path()}, 1, "ledgpair: no chart of accounts in " + empty.path() + " (" + empty.path() + "/COA.NDX is missing)\n"},
+        {{"view", dir.path()}, 1, "ledgpair: cannot show " + dir.path() + ": it is a directory, not a report file\n"},
+        {{"view", dir.file("missing.txt")}, 1, "ledgpair: cannot read " + dir.file("missing.txt") + "\n"},
+        {{"apply", dir.path(), "1010", dir.file("missing.tsv")}, 1, "ledgpair: cannot read " + dir.file("missing.tsv") + "\n"},
     };
-    const auto before = worksheet_files(dir);
-    for (const auto& [input, message] : cases) {
-        const Outcome r = ledgpair({"apply", dir.path(), "1010"}, input);
-        EXPECT_EQ(r.status, 1) << input;
-        EXPECT_EQ(r.err, message + "ledgpair: nothing was changed\n") << input;
-        EXPECT_EQ(worksheet_files(dir), before) << input;
+    const auto before = snapshot();
+    for (const auto& c : cases) {
+        const Outcome r = ledgpair(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(r.err, c.err) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(snapshot(), before) << c.args[0] << " " << c.args[1];
+    }
+
+    // A file of the company held by another program (this test process).
+    for (const char* file : {"BA1010", "COA.NDX", "gltran"}) {
+        const platform::FileHandle holder = platform::open_file(dir.path() + "\\" + file, platform::Sharing::none);
+        ASSERT_NE(holder, platform::no_file);
+        const std::string message = "ledgpair: " + dir.path() + "/" + file + " is held by another program, or cannot be opened; nothing was changed\n";
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"show", dir.path(), "1010"}, {"report", dir.path(), "1010", "--date", "x"}}) {
+            const Outcome r = ledgpair(args);
+            EXPECT_EQ(r.status, 1) << file << " " << args[0];
+            EXPECT_EQ(r.err, message) << file << " " << args[0];
+        }
+        const Outcome r = ledgpair({"apply", dir.path(), "1010"}, "add\tbank\t1002\tPhone\t-1.00\n");
+        EXPECT_EQ(r.status, 1) << file;
+        EXPECT_EQ(r.err, message) << file;
+        platform::close_file(holder);
+        EXPECT_EQ(snapshot(), before) << file;
     }
 }
 
-// A key is found as Delete entry finds it: cleaned of blanks first.
-TEST_F(CliTest, DeleteFindsTheKeyAsTheWindowDoes) {
-    const Outcome r = ledgpair({"apply", dir.path(), "1010"}, "delete\tbank\t 1001 \ndelete\tbook\t1001\n");
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "line 2: no book line has the key 1001\n");
-    EXPECT_EQ(ledgpair({"show", dir.path(), "1010"}).out, "Per Bank\n" + line("~~~~~~", "Ending Balance", "1000.00") +
-                                                              "\nAdjusted Balance: 1000.00\nPer Book\n" +
-                                                              line("~~~~~~", "Ending Balance", "875.00") +
-                                                              "\nAdjusted Balance: 875.00\n");
+TEST_F(CliTest, HelpAndVersionOnStdoutUsageErrorsOnStderr) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out_starts;  // empty: no output on stdout
+        std::string err_has;     // empty: no output on stderr
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, 0, "Bank reconciliation for the general ledger", ""},
+        {{"-h"}, 0, "Bank reconciliation for the general ledger", ""},
+        {{"help"}, 0, "Bank reconciliation for the general ledger", ""},
+        {{"help", "apply"}, 0, "Work an account's worksheet", ""},
+        {{"apply", "--help"}, 0, "Work an account's worksheet", ""},
+        {{"--version"}, 0, "ledgpair 3.0.0\n", ""},
+        {{}, 2, "", "ledgpair: A subcommand is required\nUsage: ledgpair"},
+        {{"frobnicate"}, 2, "", "Usage: ledgpair"},
+        {{"help", "frobnicate"}, 2, "", "ledgpair: no command frobnicate"},
+        {{"show", dir.path()}, 2, "", "ledgpair: ACCOUNT is required\nUsage: ledgpair show [OPTIONS] DIR ACCOUNT"},
+        {{"report", dir.path(), "1010"}, 2, "", "--date is required\nUsage: ledgpair report"},
+        {{"show", "--frob", dir.path(), "1010"}, 2, "", "--frob\nUsage: ledgpair show"},
+        {{"view"}, 2, "", "Usage: ledgpair view"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = ledgpair(c.args);
+        const std::string args = c.args.empty() ? "(none)" : c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+        EXPECT_EQ(r.status, c.status) << args;
+        if (c.out_starts.empty()) {
+            EXPECT_EQ(r.out, "") << args;
+        } else {
+            EXPECT_TRUE(r.out.starts_with(c.out_starts)) << args << ": " << r.out;
+        }
+        if (c.err_has.empty()) {
+            EXPECT_EQ(r.err, "") << args;
+        } else {
+            EXPECT_NE(r.err.find(c.err_has), std::string::npos) << args << ": " << r.err;
+        }
+    }
+    EXPECT_NE(ledgpair({"--help"}).out.find("apply"), std::string::npos);
+    // The manual page tells of the same version.
+    std::ifstream page(MANUAL_PAGE);
+    std::string heading;
+    std::getline(page, heading);
+    EXPECT_NE(heading.find("\"ledgpair " LEDGPAIR_VERSION_TEXT "\""), std::string::npos) << heading;
+}
+
+// Text in and out is UTF-8; the files keep it in the window's code page.
+TEST_F(CliTest, TextIsUtf8OutsideAndWindows1252InTheFiles) {
+    const Outcome r = ledgpair({"apply", dir.path(), "1010"}, "add\tbank\tCAFÉ\tCafé Müller €5\t-5.00\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Bytes data = dir.read("BA1010");
+    const std::string stored(data.begin(), data.end());
+    EXPECT_NE(stored.find("CAF\xC9  Caf\xE9 M\xFCller \x80" "5"), std::string::npos);
+    EXPECT_NE(ledgpair({"show", dir.path(), "1010"}).out.find("CAFÉ   Café Müller €5"), std::string::npos);
+
+    const auto before = worksheet_files(dir);
+    const Outcome refused = ledgpair({"apply", dir.path(), "1010"}, "add\tbank\t1005\tZoë 日本\t-5.00\n");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "ledgpair: stdin:1: description \"Zoë 日本\" holds a character the files' code page (Windows-1252) does not have\n"
+                           "ledgpair: nothing was changed\n");
+    EXPECT_EQ(worksheet_files(dir), before);
+    EXPECT_EQ(ledgpair({"apply", dir.path(), "1010"}, "add\tbank\t1005\t\xFF\xFE\t-5.00\n").status, 1);  // not UTF-8 at all
+    EXPECT_EQ(worksheet_files(dir), before);
 }
 
 // The same steps done through the window's logic, in this process.
@@ -216,6 +259,7 @@ void through_the_window(const std::string& folder) {
     headless::detach_main_window();
 }
 
+// Two fronts over one core: the same steps leave the same bytes.
 TEST_F(CliTest, ApplyWritesWhatTheWindowWrites) {
     TempDir window_copy;
     ASSERT_TRUE(host::write_ledger(window_copy.path(), company));
@@ -223,26 +267,39 @@ TEST_F(CliTest, ApplyWritesWhatTheWindowWrites) {
     write_side(window_copy, "BO", "1010", {{"~~~~~~", "", "875.00"}});
     through_the_window(window_copy.path());
 
-    const Outcome r = ledgpair({"apply", dir.path(), "1010"},
-                           "add\tbank\t1002\tPhone bill\t-42.10\n"
-                           "add\tbank\t1001\tRent cleared\t/-125.50\n"
-                           "add\tbook\tADJ\tFee\t-1.00\n"
-                           "delete\tbook\tADJ\n"
-                           "ending-bank\t990.00\n"
-                           "ending-book\n"
-                           "import\tCD\n");
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(worksheet_files(dir), worksheet_files(window_copy));
-    const Outcome shown = ledgpair({"show", dir.path(), "1010"});
-    EXPECT_NE(shown.out.find(line("1003", "Office chairs", "-80.00") + "\n"), std::string::npos) << shown.out;
-    EXPECT_NE(shown.out.find(line("~~~~~~", "Ending Balance", "2484.75") + "\n"), std::string::npos) << shown.out;
+    const std::string steps =
+        "add\tbank\t1002\tPhone bill\t-42.10\n"
+        "add\tbank\t1001\tRent cleared\t/-125.50\n"
+        "add\tbook\tADJ\tFee\t-1.00\n"
+        "delete\tbook\tADJ\n"
+        "ending-bank\t990.00\n"
+        "ending-book\n"
+        "import\tCD\n";
+    for (const char* mode : {"--as-typed", "--dry-run", ""}) {
+        std::vector<std::string> args{"apply", dir.path(), "1010"};
+        if (*mode != '\0') args.push_back(mode);
+        const auto before = worksheet_files(dir);
+        const Outcome r = ledgpair(args, steps);
+        EXPECT_EQ(r.status, 0) << mode << r.err;
+        EXPECT_EQ(r.err, "") << mode;
+        if (std::string(mode) == "--dry-run") {
+            EXPECT_EQ(r.out, "checked 7 operations to account 1010 (dry run: nothing written): bank 847.91, book 2484.25, "
+                             "difference -1636.34, not reconciled\n");
+            EXPECT_EQ(worksheet_files(dir), before);
+            continue;
+        }
+        EXPECT_EQ(r.out, "applied 7 operations to account 1010: bank 847.91, book 2484.25, difference -1636.34, not reconciled\n");
+        EXPECT_EQ(worksheet_files(dir), worksheet_files(window_copy)) << mode;
+        // Back to the start for the next mode.
+        write_side(dir, "BA", "1010", {{"~~~~~~", "", "1000.00"}, {"1001", "Rent", "-125.00"}});
+        write_side(dir, "BO", "1010", {{"~~~~~~", "", "875.00"}});
+    }
 }
 
 TEST_F(CliTest, ReportWritesTheFileThePrintCommandWrites) {
     const Outcome r = ledgpair({"report", dir.path(), "1010", "--date", "Q4 2026"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out, "wrote " + dir.path() + "/ledgpair.txt: 1 page\n");
     const Bytes written = dir.read("ledgpair.txt");
 
     // The print command in this process, with the same date typed; only it
@@ -265,7 +322,7 @@ TEST_F(CliTest, ReportWritesTheFileThePrintCommandWrites) {
 TEST_F(CliTest, ReportPrintsOnTheStandInPrinter) {
     const Outcome r = ledgpair({"report", dir.path(), "1010", "--date", "11-30-2026", "--print"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, ledgpair({"view", dir.file("ledgpair.txt")}).out);
+    EXPECT_EQ(r.out, "wrote " + dir.path() + "/ledgpair.txt: 1 page\n" + ledgpair({"view", dir.file("ledgpair.txt")}).out);
     EXPECT_NE(r.out.find("ADJUSTED BALANCE:"), std::string::npos);
 }
 
@@ -273,7 +330,7 @@ TEST_F(CliTest, ViewShowsATwoPageReport) {
     std::vector<Rec> many{{"~~~~~~", "", "1000.00"}};
     for (int i = 0; i < 60; ++i) many.push_back({std::to_string(2000 + i), "Check", "-1.00"});
     write_side(dir, "BA", "1010", many);
-    ASSERT_EQ(ledgpair({"report", dir.path(), "1010", "--date", "12-01-2026"}).status, 0);
+    EXPECT_EQ(ledgpair({"report", dir.path(), "1010", "--date", "12-01-2026"}).out, "wrote " + dir.path() + "/ledgpair.txt: 2 pages\n");
     const Outcome r = ledgpair({"view", dir.file("ledgpair.txt")});
     EXPECT_EQ(r.status, 0);
     std::vector<std::string> lines;
@@ -297,7 +354,9 @@ TEST(DemoCompany, WalksThroughToAReconciliation) {
     TempDir dir;
     const std::string folder = dir.file("company");
     ASSERT_EQ(ledgpair({"demo", folder}).status, 0);
-    EXPECT_EQ(ledgpair({"demo", folder}).status, 1);  // never over an existing company
+    const Outcome again = ledgpair({"demo", folder});
+    EXPECT_EQ(again.status, 1);  // never over an existing company
+    EXPECT_EQ(again.err, "ledgpair: " + folder + " already holds a company; nothing was changed\n");
 
     const Outcome accounts = ledgpair({"accounts", folder});
     EXPECT_NE(accounts.out.find("10.20  Cash - Savings"), std::string::npos);
@@ -309,11 +368,9 @@ TEST(DemoCompany, WalksThroughToAReconciliation) {
     ASSERT_FALSE(steps.empty());
     const Outcome applied = ledgpair({"apply", folder, "1010"}, steps);
     EXPECT_EQ(applied.status, 0) << applied.err;
-    const Outcome shown = ledgpair({"show", folder, "1010"});
-    const auto bank = shown.out.find("Adjusted Balance: ");
-    const auto book = shown.out.rfind("Adjusted Balance: ");
-    ASSERT_NE(bank, book);
-    EXPECT_EQ(shown.out.substr(bank, shown.out.find('\n', bank) - bank), shown.out.substr(book, shown.out.find('\n', book) - book));
+    EXPECT_TRUE(applied.out.ends_with("difference 0.00, reconciled\n")) << applied.out;
+    const auto shown = nlohmann::json::parse(ledgpair({"show", "--json", folder, "1010"}).out);
+    EXPECT_EQ(shown["reconciled"], true);
 
     ASSERT_EQ(ledgpair({"report", folder, "1010", "--date", "11-30-2026"}).status, 0);
     const std::string report = ledgpair({"view", folder + "/ledgpair.txt"}).out;

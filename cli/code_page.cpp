@@ -1,0 +1,108 @@
+#include "cli/code_page.h"
+
+#include <cstdint>
+
+namespace cli {
+
+namespace {
+
+// Bytes 0x80-0x9F of Windows-1252; 0 where the code page has no character
+// (the rest of its bytes are the Latin-1 characters of the same value).
+constexpr char32_t high_controls[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+char32_t character_of(unsigned char byte) {
+    if (byte >= 0x80 && byte <= 0x9F && high_controls[byte - 0x80] != 0) return high_controls[byte - 0x80];
+    return byte;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::optional<unsigned char> byte_of(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<unsigned char>(c);
+    for (unsigned i = 0; i < 32; ++i) {
+        if (high_controls[i] == c && c != 0) return static_cast<unsigned char>(0x80 + i);
+    }
+    // The bytes the code page leaves unused stand for themselves.
+    if (c >= 0x80 && c <= 0x9F && high_controls[c - 0x80] == 0) return static_cast<unsigned char>(c);
+    return std::nullopt;
+}
+
+// The next character of well-formed UTF-8 (no overlong forms, no surrogates,
+// nothing past U+10FFFF), or nothing.
+std::optional<char32_t> next_character(std::string_view text, std::size_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char first = byte(i);
+    int length = 0;
+    char32_t c = 0;
+    if (first < 0x80) {
+        ++i;
+        return first;
+    } else if (first >= 0xC2 && first <= 0xDF) {
+        length = 2;
+        c = first & 0x1F;
+    } else if (first >= 0xE0 && first <= 0xEF) {
+        length = 3;
+        c = first & 0x0F;
+    } else if (first >= 0xF0 && first <= 0xF4) {
+        length = 4;
+        c = first & 0x07;
+    } else {
+        return std::nullopt;
+    }
+    if (i + static_cast<std::size_t>(length) > text.size()) return std::nullopt;
+    for (int k = 1; k < length; ++k) {
+        const unsigned char next = byte(i + static_cast<std::size_t>(k));
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        c = (c << 6) | (next & 0x3F);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < least[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+    i += static_cast<std::size_t>(length);
+    return c;
+}
+
+}  // namespace
+
+bool has_control_character(std::string_view text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) return true;
+    }
+    return false;
+}
+
+std::string to_utf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char byte : text) append_utf8(out, character_of(static_cast<unsigned char>(byte)));
+    return out;
+}
+
+std::optional<std::string> from_utf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = next_character(text, i);
+        if (!c) return std::nullopt;
+        const auto b = byte_of(*c);
+        if (!b) return std::nullopt;
+        out += static_cast<char>(*b);
+    }
+    return out;
+}
+
+}  // namespace cli

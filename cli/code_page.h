@@ -1,0 +1,23 @@
+// The files hold 8-bit text in the code page of the window's text
+// (Windows-1252 on the Western systems the module is made for); the command
+// line speaks UTF-8.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+// Windows-1252 bytes as UTF-8. The five bytes that code page leaves unused
+// come out as the C1 control characters of the same value.
+std::string to_utf8(std::string_view text);
+
+// UTF-8 as Windows-1252 bytes; nothing when the text is not well-formed
+// UTF-8 or holds a character the code page does not have.
+std::optional<std::string> from_utf8(std::string_view text);
+
+// Whether the text holds a byte no one types into a box: 0x00-0x1F, 0x7F.
+bool has_control_character(std::string_view text);
+
+}  // namespace cli

@@ -1,0 +1,66 @@
+#include "tests/cli/run_ledgpair.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace cli_testing {
+
+using namespace testing_support;
+
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+Outcome ledgpair(const std::vector<std::string>& args, const std::string& input) {
+    TempDir io;
+    std::ofstream(io.file("in"), std::ios::binary) << input;
+    const pid_t child = fork();
+    if (child == 0) {
+        const int in = open(io.file("in").c_str(), O_RDONLY);
+        const int out = open(io.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(io.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv{const_cast<char*>(LEDGPAIR_EXE)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(LEDGPAIR_EXE, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(io.file("out")), slurp(io.file("err"))};
+}
+
+const host::Ledger company = {
+    {{"1010", "Cash in bank", {250000, 0, -1525, 0}}, {"1020", "Payroll account"}, {"1030", "***DELETED***"}, {"4000", "Sales"}},
+    {{"CD", "1003", "Office chairs", "4000", 80.00}, {"CD", "1004", "Desk lamp", "4000", 19.99}, {"CD", "1004", "Desk lamp", "1010", -19.99}},
+};
+
+void CliTest::SetUp() {
+    ASSERT_TRUE(host::write_ledger(dir.path(), company));
+    write_side(dir, "BA", "1010", {{"~~~~~~", "", "1000.00"}, {"1001", "Rent", "-125.00"}});
+    write_side(dir, "BO", "1010", {{"~~~~~~", "", "875.00"}});
+}
+
+std::vector<Bytes> CliTest::worksheet_files(const TempDir& d, const std::string& stem) const {
+    return {d.read("BA" + stem), d.read("BA" + stem + ".IDX"), d.read("BO" + stem), d.read("BO" + stem + ".IDX")};
+}
+
+std::vector<std::pair<std::string, Bytes>> CliTest::snapshot() const {
+    std::vector<std::pair<std::string, Bytes>> files;
+    for (const auto& name : dir.names()) files.emplace_back(name, dir.read(name));
+    return files;
+}
+
+}  // namespace cli_testing

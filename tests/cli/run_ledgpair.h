@@ -1,0 +1,38 @@
+// The real ledgpair executable run as a user runs it, on a small company.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hosts/ledger_writer.h"
+#include "tests/support/worksheet_files.h"
+
+namespace cli_testing {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs ledgpair with these arguments and this standard input.
+Outcome ledgpair(const std::vector<std::string>& args, const std::string& input = "");
+
+// Cash account 1010 (book balance 2484.75), a payroll account, a deleted
+// account, sales; a CD journal of checks 1003 and 1004 (one line of it
+// posted to the cash account).
+extern const host::Ledger company;
+
+class CliTest : public ::testing::Test {
+protected:
+    // 1010's worksheet: bank 1000.00 and check 1001 of -125.00, book 875.00.
+    void SetUp() override;
+    std::vector<testing_support::Bytes> worksheet_files(const testing_support::TempDir& d, const std::string& stem = "1010") const;
+    // Every file in the folder and its bytes.
+    std::vector<std::pair<std::string, testing_support::Bytes>> snapshot() const;
+    testing_support::TempDir dir;
+};
+
+}  // namespace cli_testing
