@@ -1,31 +1,44 @@
 #!/usr/bin/env bash
-# The module on the demo company (made in build/demo-company on first run).
-# On a display the real window opens under Wine, through the stand-in host
-# program, for you to work. Without one, a short scripted reconciliation
-# runs through the real window on an Xvfb screen, a picture of the window is
-# saved, and the resulting report is printed on the terminal.
+# The module on the demo company, made anew in build/demo-company on every run
+# (a run saves what it enters into the company, and the next one must start
+# from the same worksheet). On a display the real window opens under Wine,
+# through the stand-in host program, for you to work. Without one, a short
+# scripted reconciliation runs through the real window on an Xvfb screen, a
+# picture of the window is saved, and the resulting report is printed on the
+# terminal.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+say() { echo "run-demo: $*"; }
+
+say "building (the first run takes about a minute)"
 bash "$root/scripts/setup.sh"
 ledgpair="$root/build/native/cli/ledgpair"
 company="$root/build/demo-company"
-[ -e "$company/GLCOA" ] || "$ledgpair" demo "$company"
+
+say "making a fresh demo company in $company"
+rm -rf "$company"
+"$ledgpair" demo "$company" >/dev/null
 windows_company="Z:$(printf '%s' "$company" | tr / '\\')"
 
 if [ -n "${DISPLAY:-}" ]; then
   source "$root/tests/wine/wine_screen.sh" "$root/build/win32"
+  require_wine
   prepare_prefix
+  say "opening the window under Wine on display $DISPLAY (close it to finish)"
   cd "$root/build/win32/run"
   exec wine glhost.exe "$windows_company"
 fi
 
 picture="$root/build/screenshot/demo-window.png"
+say "no display: running a short scripted session through the real window on an Xvfb screen, and taking its picture"
 bash "$root/scripts/screenshot.sh" "$picture" "$company"
+say "printing account 1010's worksheet and its reconciliation report"
 "$ledgpair" show "$company" 1010
 "$ledgpair" report "$company" 1010 --date "$(date +%m-%d-%Y)"
 "$ledgpair" view "$company/ledgpair.txt"
-echo "run-demo: a picture of the window is in $picture"
-echo "run-demo: to finish November's reconciliation from the command line:"
+echo
+say "a picture of the window is in $picture"
+say "to finish November's reconciliation from the command line:"
 echo "  $ledgpair apply $company 1010 < $root/cli/demo/walkthrough.tsv"
 echo "  $ledgpair report $company 1010 --date 11-30-2026 --print"

@@ -3,26 +3,28 @@
 # reconciliation through the real window on an Xvfb screen and saves the
 # window as a PNG.
 #
-#   scripts/screenshot.sh [OUTPUT.png [COMPANY_FOLDER]]
+#   scripts/screenshot.sh [OUTPUT.png [COMPANY_FOLDER [BUILD_DIR]]]
 #
 # (default: build/screenshot/main-window.png, on a small sample company;
-# with a company folder, on that company's account 1010)
+# with a company folder, on that company's account 1010; an empty folder
+# argument keeps the sample company. BUILD_DIR is the Windows build whose
+# programs and Wine prefix are used, build/win32 by default.)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$root/build/win32
+build=$(cd "${3:-$root/build/win32}" && pwd)
 output=${1:-$root/build/screenshot/main-window.png}
 company=()
 [ -n "${2:-}" ] && company=("Z:$(cd "$2" && pwd | tr / '\\')")
 command -v import >/dev/null || { echo "screenshot: ImageMagick's import is missing (scripts/setup.sh installs it)"; exit 1; }
 [ -x "$build/run/wine_screenshot.exe" ] || { echo "screenshot: $build/run/wine_screenshot.exe is not built"; exit 1; }
 source "$root/tests/wine/wine_screen.sh" "$build"
-trap stop_screen EXIT
+work=$(mktemp -d)
+trap 'stop_screen; rm -rf "$work"' EXIT
 require_wine
 prepare_prefix
 start_screen 1024x768x24
 
-work=$(mktemp -d)
 ready=$work/ready
 done_file=$work/done
 (cd "$build/run" && timeout 120 wine wine_screenshot.exe "Z:${ready//\//\\}" "Z:${done_file//\//\\}" "${company[@]}") &
@@ -40,5 +42,4 @@ mkdir -p "$(dirname "$output")"
 import -display "$DISPLAY" -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage "$output"
 touch "$done_file"
 wait "$session"
-rm -rf "$work"
 echo "screenshot: $output"

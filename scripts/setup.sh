@@ -15,6 +15,11 @@ with_sanitizers=0
 # without a screen (Xvfb) and, for the README picture, ImageMagick.
 packages=(g++ cmake make libgtest-dev libbenchmark-dev g++-mingw-w64-i686-posix mingw-w64-i686-dev
           wine wine32:i386 xvfb xauth imagemagick)
+# The command line's arguments and its JSON output.
+packages+=(libcli11-dev nlohmann-json3-dev)
+# Wine's own fonts (Marlett for the caption buttons, the bitmap Courier and MS
+# Sans Serif): without them the window under Wine does not look as on Windows.
+packages+=(fonts-wine)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

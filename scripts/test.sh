@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native suite as built, then again
 # built with AddressSanitizer and UndefinedBehaviorSanitizer (errors fatal),
-# then the Windows module itself under Wine on Xvfb screens of its own.
+# then the Windows module itself under Wine on Xvfb screens of its own, then
+# the README's run command (scripts/run-demo.sh) twice in a row.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,4 +17,6 @@ ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print
   ctest --test-dir "$root/build/asan" -j "$jobs" --output-on-failure || status=1
 echo "== Windows module under Wine"
 bash "$root/tests/wine/run_wine_tests.sh" "$root/build/win32" || status=1
+echo "== the run command, twice without a display"
+bash "$root/tests/scripts/run_demo_twice.sh" || status=1
 exit $status
