@@ -19,7 +19,7 @@ namespace cli {
 namespace {
 
 void put_line(std::string& out, std::string_view text) {
-    out += to_utf8(text);
+    append_utf8(out, text);
     out += '\n';
 }
 

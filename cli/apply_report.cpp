@@ -26,18 +26,6 @@ void say(const std::string& source, const Refusal& r) { complain(source + ":" + 
 // What the window's date prompt takes.
 constexpr std::size_t report_date_limit = 255;
 
-// Every page but the first starts with a form feed, and the report ends
-// with one.
-int pages_of(const std::string& report_file) {
-    const platform::FileHandle file = platform::open_existing_file(report_file, platform::Sharing::read);
-    if (file == platform::no_file) return 0;
-    std::string bytes(static_cast<std::size_t>(std::max<std::int64_t>(platform::file_size(file), 0)), '\0');
-    std::size_t got = 0;
-    platform::read_file(file, 0, bytes.data(), bytes.size(), got);
-    platform::close_file(file);
-    bytes.resize(got);
-    return static_cast<int>(std::count(bytes.begin(), bytes.end(), '\x0C'));
-}
 
 }  // namespace
 
@@ -99,12 +87,13 @@ int report(const ReportOptions& options) {
     const std::string& dir = worksheet::state().data_directory;
     const std::string name = dir + std::string(report::report_file_suffix);
     // Nothing but this tool waits on the file, so no pause before writing.
-    if (!report::write_reconciliation_file(dir, *date, report::Pause::none)) {
+    const std::optional<int> pages = report::write_reconciliation_file(dir, *date, report::Pause::none);
+    if (!pages) {
         common::close_all_files();
         complain("cannot write " + shown_name(name) + " (held by another program, or the folder takes no more)");
         return exit_failure;
     }
-    std::printf("wrote %s: %d page%s\n", shown_name(name).c_str(), pages_of(name), pages_of(name) == 1 ? "" : "s");
+    std::printf("wrote %s: %d page%s\n", shown_name(name).c_str(), *pages, *pages == 1 ? "" : "s");
     std::fflush(stdout);
     if (options.print) report::print_report_file(dir);
     common::close_all_files();

@@ -1,6 +1,7 @@
 #include "cli/code_page.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace cli {
 
@@ -18,7 +19,7 @@ char32_t character_of(unsigned char byte) {
     return byte;
 }
 
-void append_utf8(std::string& out, char32_t c) {
+void append_character(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -39,6 +40,19 @@ std::optional<unsigned char> byte_of(char32_t c) {
     // The bytes the code page leaves unused stand for themselves.
     if (c >= 0x80 && c <= 0x9F && high_controls[c - 0x80] == 0) return static_cast<unsigned char>(c);
     return std::nullopt;
+}
+
+// The first byte from `from` on that is not ASCII, or the text's end;
+// eight bytes at a time while none is.
+std::size_t next_high_byte(std::string_view text, std::size_t from) {
+    while (from + 8 <= text.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + from, sizeof word);
+        if ((word & 0x8080808080808080ULL) != 0) break;
+        from += 8;
+    }
+    while (from < text.size() && static_cast<unsigned char>(text[from]) < 0x80) ++from;
+    return from;
 }
 
 // The next character of well-formed UTF-8 (no overlong forms, no surrogates,
@@ -88,8 +102,19 @@ bool has_control_character(std::string_view text) {
 std::string to_utf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (const char byte : text) append_utf8(out, character_of(static_cast<unsigned char>(byte)));
+    append_utf8(out, text);
     return out;
+}
+
+void append_utf8(std::string& out, std::string_view text) {
+    // Runs of ASCII, most of any text here, go across as they are.
+    std::size_t from = 0;
+    for (std::size_t i = next_high_byte(text, 0); i < text.size(); i = next_high_byte(text, i + 1)) {
+        out.append(text.substr(from, i - from));
+        append_character(out, character_of(static_cast<unsigned char>(text[i])));
+        from = i + 1;
+    }
+    out.append(text.substr(from));
 }
 
 std::optional<std::string> from_utf8(std::string_view text) {

@@ -12,6 +12,8 @@ namespace cli {
 // Windows-1252 bytes as UTF-8. The five bytes that code page leaves unused
 // come out as the C1 control characters of the same value.
 std::string to_utf8(std::string_view text);
+// The same, appended to `out`.
+void append_utf8(std::string& out, std::string_view text);
 
 // UTF-8 as Windows-1252 bytes; nothing when the text is not well-formed
 // UTF-8 or holds a character the code page does not have.

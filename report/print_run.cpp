@@ -14,10 +14,10 @@
 
 namespace report {
 
-bool write_reconciliation_file(const std::string& data_directory, const std::string& date, Pause pause) {
+std::optional<int> write_reconciliation_file(const std::string& data_directory, const std::string& date, Pause pause) {
     const std::string name = data_directory + std::string(report_file_suffix);
     common::RecordFile file = common::create_empty_record_file(name, 1);
-    if (!common::is_open(file)) return false;
+    if (!common::is_open(file)) return std::nullopt;
     if (pause == Pause::for_printing_library) platform::sleep_ms(print_pause_ms);
 
     SideReading reading;
@@ -26,10 +26,11 @@ bool write_reconciliation_file(const std::string& data_directory, const std::str
     const ReportHeading heading{date, std::string(common::trim_right_blanks(worksheet::state().chosen_account)),
                                 bank.ending_balance, book.ending_balance};
     TextSink sink = file_sink(file);
-    write_report(sink, heading, worksheet_entries(reading));
+    const int pages = write_report(sink, heading, worksheet_entries(reading));
     const bool complete = flush_sink(sink);
     common::close_record_file(file);
-    return complete;
+    if (!complete) return std::nullopt;
+    return pages;
 }
 
 std::string date_text(platform::LocalDate date) {

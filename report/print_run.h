@@ -1,6 +1,7 @@
 // The File menu's print command: report date, report file, printer.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/system.h"
@@ -20,9 +21,9 @@ enum class Pause {
 };
 
 // Writes the report of the open account's worksheet files, dated `date`,
-// into data directory + "\ledgpair.txt". False when the file could not be
-// written whole.
-bool write_reconciliation_file(const std::string& data_directory, const std::string& date, Pause pause);
+// into data directory + "\ledgpair.txt". The number of pages written, or
+// nothing when the file could not be written whole.
+std::optional<int> write_reconciliation_file(const std::string& data_directory, const std::string& date, Pause pause);
 
 // Asks the printer-selection library for a printer and hands the report
 // file to the text-printing library; nothing when no printer is chosen.

@@ -309,10 +309,11 @@ void write_body(const EntrySource& source) {
     run.sink = nullptr;
 }
 
-void write_report(TextSink& sink, const ReportHeading& heading, const EntrySource& source) {
+int write_report(TextSink& sink, const ReportHeading& heading, const EntrySource& source) {
     start_report(sink, heading);
     write_page_heading();
     write_body(source);
+    return run.page;
 }
 
 }  // namespace report

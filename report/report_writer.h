@@ -47,7 +47,8 @@ void write_page_heading();
 // totals block. Ends the run.
 void write_body(const EntrySource& source);
 
-// A whole run: start, the heading of page 1, the body.
-void write_report(TextSink& sink, const ReportHeading& heading, const EntrySource& source);
+// A whole run: start, the heading of page 1, the body. Returns how many
+// pages it wrote.
+int write_report(TextSink& sink, const ReportHeading& heading, const EntrySource& source);
 
 }  // namespace report

@@ -113,8 +113,10 @@ TEST(ReportWriterTest, LaterPagesStartWithAFormFeedLine) {
 }
 
 TEST(ReportWriterTest, PageNumbersAreNotPadded) {
-    const Sides sides{entries(440), {}};
+    Sides sides{entries(440), {}};
     const std::string report = write(sides);
+    report::TextSink sink = report::memory_sink();
+    EXPECT_EQ(report::write_report(sink, {"03-07-2004", "1010", 0, 0}, report::EntrySource{&sides, count, take}), 10);
     EXPECT_NE(report.find("\r\n" + std::string(71, ' ') + "\x1B\x6A\x24Page 10\r\n"), std::string::npos);
     EXPECT_NE(report.find("\r\n" + std::string(71, ' ') + "\x1B\x6A\x24Page 9\r\n"), std::string::npos);
 }
