@@ -78,8 +78,12 @@ int open_account(const std::string& directory, const std::string& account, commo
     }
     std::vector<std::string> files = ledger_file_names(directory);
     std::string stem_of = *number;
-    const auto names = worksheet::worksheet_file_names(directory, worksheet::account_stem(stem_of));
-    files.insert(files.end(), {names.bank_data, names.book_data, names.bank_index, names.book_index});
+    const std::string stem = worksheet::account_stem(stem_of);
+    // A stem the opening refuses ("../x", say) names no file to look at.
+    if (!stem.empty() && worksheet::stem_fits_file_name(stem)) {
+        const auto names = worksheet::worksheet_file_names(directory, stem);
+        files.insert(files.end(), {names.bank_data, names.book_data, names.bank_index, names.book_index});
+    }
     if (const int status = check_company(directory, files); status != exit_ok) return status;
 
     auto& ws = worksheet::state();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -94,6 +95,17 @@ TEST_F(CliTest, RefusedAccountsChangeNoFile) {
     EXPECT_EQ(ledgpair({"show", dir.path(), ""}).err, "ledgpair: no account number given\n");
     EXPECT_EQ(ledgpair({"apply", dir.path(), "9999"}, "add\tbank\t1\tx\t1\n").status, 2);
     EXPECT_EQ(snapshot(), before);
+
+    // An account whose stem no file name may hold names no file to look at,
+    // not even the one its path would reach.
+    std::filesystem::create_directory(dir.file("BAx"));
+    std::ofstream(dir.file("BAx/h")) << "x";
+    const platform::FileHandle holder = platform::open_file(dir.path() + "\\BAx\\h", platform::Sharing::none);
+    ASSERT_NE(holder, platform::no_file);
+    const Outcome reaching = ledgpair({"show", dir.path(), "x/h"});
+    platform::close_file(holder);
+    EXPECT_EQ(reaching.status, 2);
+    EXPECT_EQ(reaching.err, "INVALID ACCOUNT\n");
 }
 
 // show, accounts and view only look: no file is created, changed or moved,

@@ -96,6 +96,25 @@ TEST_F(SideReaderTest, TakesTheEntryTheIndexNames) {
     }
 }
 
+// A last data record cut short (2.5 records count as 2) still gives the
+// bytes it has, followed by zeros, as reading that record alone would.
+TEST_F(SideReaderTest, APartialLastDataRecordGivesTheBytesItHas) {
+    TempDir dir;
+    Bytes data = data_file({{"A", "first", "1.00"}, {"B", "second", "2.00"}, {"C", "third", "3.00"}});
+    data.resize(2 * 52 + 26);  // record 3: its key and 20 bytes of description
+    dir.write("BA1010", data);
+    dir.write("BA1010.IDX", index_file({{"C", 3}, {"A", 1}}));
+    open_worksheet(dir, "1010");
+    report::SideReading reading;
+    report::EntryView entry;
+    ASSERT_TRUE(report::take_entry(reading, worksheet::bank_side, 1, entry));
+    EXPECT_EQ(entry.key, "C     ");
+    EXPECT_EQ(entry.description, "third" + std::string(15, ' '));
+    EXPECT_EQ(entry.amount, 0);
+    ASSERT_TRUE(report::take_entry(reading, worksheet::bank_side, 2, entry));
+    EXPECT_EQ(entry.amount, 100);
+}
+
 TEST_F(SideReaderTest, FollowsTheIndexAcrossALongSideInAnyOrder) {
     // More records than one read brings in, named back to front and then
     // jumping about, with the last possible record numbers in between.
