@@ -1,81 +1,100 @@
 #include "hosts/text_printer.h"
 
-#include <vector>
-
 namespace host {
 
 namespace {
 
 // 0x80 to 0xFF.
-constexpr const char* high_half[128] = {
-    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
-    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
-    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",
-    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
-    "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
-    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
-    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
-    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", "\u00A0",
+constexpr char32_t high_half[128] = {
+    U'Ç', U'ü', U'é', U'â', U'ä', U'à', U'å', U'ç', U'ê', U'ë', U'è', U'ï', U'î', U'ì', U'Ä', U'Å',
+    U'É', U'æ', U'Æ', U'ô', U'ö', U'ò', U'û', U'ù', U'ÿ', U'Ö', U'Ü', U'¢', U'£', U'¥', U'₧', U'ƒ',
+    U'á', U'í', U'ó', U'ú', U'ñ', U'Ñ', U'ª', U'º', U'¿', U'⌐', U'¬', U'½', U'¼', U'¡', U'«', U'»',
+    U'░', U'▒', U'▓', U'│', U'┤', U'╡', U'╢', U'╖', U'╕', U'╣', U'║', U'╗', U'╝', U'╜', U'╛', U'┐',
+    U'└', U'┴', U'┬', U'├', U'─', U'┼', U'╞', U'╟', U'╚', U'╔', U'╩', U'╦', U'╠', U'═', U'╬', U'╧',
+    U'╨', U'╤', U'╥', U'╙', U'╘', U'╒', U'╓', U'╫', U'╪', U'┘', U'┌', U'█', U'▄', U'▌', U'▐', U'▀',
+    U'α', U'ß', U'Γ', U'π', U'Σ', U'σ', U'µ', U'τ', U'Φ', U'Θ', U'Ω', U'δ', U'∞', U'φ', U'ε', U'∩',
+    U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
 };
 
 constexpr unsigned char escape = 0x1B;
 constexpr int reverse_feed_units_per_line = 36;  // ESC j n feeds back n/216 inch: 36 is one line at 6 per inch
 
-// One printed page: rows of cells, each cell one character as UTF-8.
-struct Page {
-    std::vector<std::vector<std::string>> rows;
+// The page being printed: rows of cells, the print head at row and column.
+struct Sheet {
+    std::vector<std::u32string> rows;
     std::size_t row = 0;
     std::size_t column = 0;
 
-    void put(const std::string& glyph) {
+    void put(char32_t glyph) {
         if (rows.size() <= row) rows.resize(row + 1);
-        auto& cells = rows[row];
-        if (cells.size() <= column) cells.resize(column + 1, " ");
-        // Printing over a line keeps what is already there where the new text is blank.
-        if (glyph != " " || cells[column].empty()) cells[column] = glyph;
+        if (column < page_columns) {
+            auto& cells = rows[row];
+            if (cells.size() <= column) cells.resize(column + 1, U' ');
+            // Printing over a line keeps what is already there where the new text is blank.
+            if (glyph != U' ') cells[column] = glyph;
+        }
         ++column;
     }
     void line_feed() {
         ++row;
         if (rows.size() <= row) rows.resize(row + 1);
     }
+    PrintedPage finish(bool form_feed) {
+        PrintedPage page{std::move(rows), form_feed};
+        // The line feed that ends the page's last line opens no line of its own.
+        if (!page.lines.empty() && page.lines.back().empty()) page.lines.pop_back();
+        for (auto& line : page.lines) {
+            while (!line.empty() && line.back() == U' ') line.pop_back();
+        }
+        *this = Sheet{};
+        return page;
+    }
 };
 
-void flush(const Page& page, std::string& out, bool last) {
-    std::size_t used = page.rows.size();
-    // The line feed that ends the page's last line opens no row of its own.
-    if (used > 0 && page.rows[used - 1].empty()) --used;
-    for (std::size_t r = 0; r < used; ++r) {
-        std::string line;
-        for (const auto& cell : page.rows[r]) line += cell;
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        out += line + "\n";
-    }
-    if (!last) {
-        std::string rule;
-        for (int i = 0; i < 80; ++i) rule += "═";
-        out += rule + "\n";
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
 
 }  // namespace
 
-std::string cp437_to_utf8(unsigned char byte) {
+char32_t cp437_to_unicode(unsigned char byte) {
     if (byte >= 0x80) return high_half[byte - 0x80];
-    if (byte == 0x7F) return "⌂";
-    return std::string(1, static_cast<char>(byte));
+    if (byte == 0x7F) return U'⌂';
+    return byte;
 }
 
-std::string render_printout(std::string_view bytes) {
+std::string to_utf8(std::u32string_view text) {
     std::string out;
-    Page page;
+    out.reserve(text.size());
+    for (const char32_t c : text) append_utf8(out, c);
+    return out;
+}
+
+std::vector<PrintedPage> render_pages(std::string_view bytes) {
+    std::vector<PrintedPage> pages;
+    Sheet sheet;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (b == escape) {
             const auto command = i + 1 < bytes.size() ? bytes[i + 1] : '\0';
             if (command == 'j' && i + 2 < bytes.size()) {
-                const int lines = (static_cast<unsigned char>(bytes[i + 2]) + reverse_feed_units_per_line / 2) / reverse_feed_units_per_line;
-                page.row = page.row >= static_cast<std::size_t>(lines) ? page.row - static_cast<std::size_t>(lines) : 0;
+                const int lines = (static_cast<unsigned char>(bytes[i + 2]) + reverse_feed_units_per_line / 2) /
+                                  reverse_feed_units_per_line;
+                sheet.row = sheet.row >= static_cast<std::size_t>(lines) ? sheet.row - static_cast<std::size_t>(lines) : 0;
                 i += 2;
             } else if (command == 'k' || command == '"') {
                 i += 2;  // a mode and its one parameter byte
@@ -83,20 +102,33 @@ std::string render_printout(std::string_view bytes) {
                 i += 1;
             }
         } else if (b == '\r') {
-            page.column = 0;
+            sheet.column = 0;
         } else if (b == '\n') {
-            page.line_feed();
+            sheet.line_feed();
         } else if (b == 0x0C) {
-            flush(page, out, false);
-            page = Page{};
+            pages.push_back(sheet.finish(true));
             // The form feed's own line end starts no line on the new page.
             if (bytes.substr(i + 1, 2) == "\r\n") i += 2;
         } else if (b >= 0x20) {
-            page.put(cp437_to_utf8(b));
+            sheet.put(cp437_to_unicode(b));
         }
         // Other control bytes (0x12, condensed print off, among them) print nothing.
     }
-    if (!page.rows.empty()) flush(page, out, true);
+    if (!sheet.rows.empty()) pages.push_back(sheet.finish(false));
+    return pages;
+}
+
+std::string render_printout(std::string_view bytes) {
+    std::string rule;
+    for (std::size_t i = 0; i < page_columns; ++i) append_utf8(rule, U'═');
+    std::string out;
+    for (const auto& page : render_pages(bytes)) {
+        for (const auto& line : page.lines) {
+            out += to_utf8(line);
+            out += '\n';
+        }
+        if (page.ended_by_form_feed) out += rule + "\n";
+    }
     return out;
 }
 
