@@ -20,6 +20,9 @@ packages+=(libcli11-dev nlohmann-json3-dev)
 # Wine's own fonts (Marlett for the caption buttons, the bitmap Courier and MS
 # Sans Serif): without them the window under Wine does not look as on Windows.
 packages+=(fonts-wine)
+# The report as a PDF: cairo draws it in DejaVu Sans Mono, found through
+# fontconfig; poppler's tools read it back in the tests and make the README's picture.
+packages+=(pkg-config libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
