@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/company.h"
 #include "cli/operations.h"
+#include "cli/report_pdf.h"
 #include "common/record_file.h"
 #include "platform/files.h"
 #include "report/print_run.h"
@@ -81,6 +82,11 @@ int report(const ReportOptions& options) {
         complain("the report date must be 1 to 255 characters of the files' code page (Windows-1252), no control characters");
         return exit_usage;
     }
+    // The PDF's font and destination are made sure of before the report file changes.
+    ReportPdf pdf(options.pdf);
+    if (!options.pdf.empty() && !pdf.prepare(shown_name(options.directory + std::string(report::report_file_suffix)))) {
+        return exit_failure;
+    }
     if (const int status = open_account(options.directory, options.account, common::Access::read_write); status != exit_ok) {
         return status;
     }
@@ -94,6 +100,13 @@ int report(const ReportOptions& options) {
         return exit_failure;
     }
     std::printf("wrote %s: %d page%s\n", shown_name(name).c_str(), *pages, *pages == 1 ? "" : "s");
+    if (!options.pdf.empty()) {
+        const std::optional<std::string> bytes = read_report_file(shown_name(name));
+        if (!bytes || !pdf.write(*bytes, shown_name(name))) {
+            common::close_all_files();
+            return exit_failure;
+        }
+    }
     std::fflush(stdout);
     if (options.print) report::print_report_file(dir);
     common::close_all_files();

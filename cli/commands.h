@@ -1,6 +1,7 @@
 // The ledgpair commands. Each returns the exit status.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "common/record_file.h"
@@ -41,10 +42,19 @@ struct ReportOptions {
     std::string account;
     std::string date;
     bool print = false;
+    std::string pdf;  // empty: no PDF
 };
 int report(const ReportOptions& options);
 
-int view(const std::string& file);
+struct ViewOptions {
+    std::string file;
+    std::string pdf;  // empty: the pages go to the terminal
+};
+int view(const ViewOptions& options);
+
+// The bytes of a report file; none, the reason said, when it cannot be read.
+std::optional<std::string> read_report_file(const std::string& file);
+
 int demo(const std::string& directory);
 
 // Opens the account of the company in `directory` as the main window does

@@ -20,12 +20,16 @@ constexpr const char* operations_help =
     "  ending-book  [AMOUNT]                           (the cash account's balance by default)\n"
     "  import       JOURNAL\n";
 
+// A PDF's file name, which an empty text is not.
+const CLI::Validator named_file(
+    [](const std::string& name) { return name.empty() ? std::string("the file name is empty") : std::string(); }, "");
+
 struct Options {
     cli::AccountsOptions accounts;
     cli::ShowOptions show;
     cli::ApplyOptions apply;
     cli::ReportOptions report;
-    std::string view_file;
+    cli::ViewOptions view;
     std::string demo_directory;
     std::string help_topic;
 };
@@ -59,9 +63,11 @@ void describe(CLI::App& app, Options& o) {
     report->add_option("ACCOUNT", o.report.account, "The cash account's number")->required();
     report->add_option("--date", o.report.date, "The report date, printed as given")->required();
     report->add_flag("--print", o.report.print, "Print the report file on the printer the printing library picks");
+    report->add_option("--pdf", o.report.pdf, "Also draw the printed report into the PDF file OUT")->type_name("OUT")->check(named_file);
 
     CLI::App* view = app.add_subcommand("view", "Show a report file as a text printer prints it");
-    view->add_option("FILE", o.view_file, "The report file")->required();
+    view->add_option("FILE", o.view.file, "The report file")->required();
+    view->add_option("--pdf", o.view.pdf, "Draw the printed pages into the PDF file OUT instead")->type_name("OUT")->check(named_file);
 
     CLI::App* demo = app.add_subcommand("demo", "Write a demo company into DIR, which holds none");
     demo->add_option("DIR", o.demo_directory, "The folder for the company")->required();
@@ -116,7 +122,7 @@ int main(int argc, char** argv) {
     if (command == "show") return cli::show(o.show);
     if (command == "apply") return cli::apply(o.apply);
     if (command == "report") return cli::report(o.report);
-    if (command == "view") return cli::view(o.view_file);
+    if (command == "view") return cli::view(o.view);
     if (command == "demo") return cli::demo(o.demo_directory);
     return run_help(app, o.help_topic);
 }

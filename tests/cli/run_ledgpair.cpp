@@ -20,7 +20,8 @@ std::string slurp(const std::string& path) {
 
 }  // namespace
 
-Outcome ledgpair(const std::vector<std::string>& args, const std::string& input) {
+Outcome run(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+            const std::vector<std::pair<std::string, std::string>>& environment) {
     TempDir io;
     std::ofstream(io.file("in"), std::ios::binary) << input;
     const pid_t child = fork();
@@ -31,16 +32,19 @@ Outcome ledgpair(const std::vector<std::string>& args, const std::string& input)
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        std::vector<char*> argv{const_cast<char*>(LEDGPAIR_EXE)};
+        for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(LEDGPAIR_EXE, argv.data());
+        execvp(program.c_str(), argv.data());
         _exit(127);
     }
     int status = 0;
     waitpid(child, &status, 0);
     return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(io.file("out")), slurp(io.file("err"))};
 }
+
+Outcome ledgpair(const std::vector<std::string>& args, const std::string& input) { return run(LEDGPAIR_EXE, args, input); }
 
 const host::Ledger company = {
     {{"1010", "Cash in bank", {250000, 0, -1525, 0}}, {"1020", "Payroll account"}, {"1030", "***DELETED***"}, {"4000", "Sales"}},

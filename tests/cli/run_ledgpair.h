@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hosts/ledger_writer.h"
@@ -16,6 +17,11 @@ struct Outcome {
     std::string out;
     std::string err;
 };
+
+// Runs `program` (found on the PATH when it names no folder) with these
+// arguments, this standard input and these variables added to the environment.
+Outcome run(const std::string& program, const std::vector<std::string>& args, const std::string& input = "",
+            const std::vector<std::pair<std::string, std::string>>& environment = {});
 
 // Runs ledgpair with these arguments and this standard input.
 Outcome ledgpair(const std::vector<std::string>& args, const std::string& input = "");
