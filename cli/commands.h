@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/record_file.h"
 
@@ -43,6 +44,17 @@ struct ReportOptions {
     bool print = false;
 };
 int report(const ReportOptions& options);
+
+struct MatchOptions {
+    std::string directory;
+    std::string account;
+    std::string statement;
+    bool apply = false;
+    bool json = false;
+    std::string ending;               // empty: the statement's closing balance, if any
+    std::vector<std::string> adjust;  // empty: the usual texts of bank charges and interest
+};
+int match(const MatchOptions& options);
 
 int view(const std::string& file);
 int demo(const std::string& directory);

@@ -1,5 +1,6 @@
 #include "cli/statement.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/statement_formats.h"
@@ -118,6 +119,10 @@ std::optional<common::Cents> read_statement_amount(std::string_view text) {
         if (__builtin_add_overflow(cents, hundredths, &cents)) return std::nullopt;
     }
     return negative ? -cents : cents;
+}
+
+bool all_digits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), is_digit);
 }
 
 std::string collapse_blanks(std::string_view text) {

@@ -64,6 +64,9 @@ std::optional<common::Cents> read_statement_amount(std::string_view text);
 std::optional<Date> read_statement_date(std::string_view text);
 std::optional<Date> make_date(int year, int month, int day);
 
+// Whether the text is one or more of the figures 0-9.
+bool all_digits(std::string_view text);
+
 // Blanks, tabs and line ends at both ends dropped, runs of them inside made one blank.
 std::string collapse_blanks(std::string_view text);
 

@@ -84,10 +84,6 @@ Columns find_columns(const std::vector<std::string>& names) {
     return c;
 }
 
-bool all_digits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
-}
-
 }  // namespace
 
 StatementRead read_csv_statement(std::string_view text) {

@@ -1,6 +1,5 @@
 // QIF, a bank account's list: "!Type:Bank", then one field a line (its letter
 // first) and "^" after each transaction.
-#include <algorithm>
 #include <optional>
 
 #include "cli/code_page.h"
@@ -9,10 +8,6 @@
 namespace cli {
 
 namespace {
-
-bool all_digits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 // The usual QIF forms besides the general ones: 11/30/2026, 11/30'26 (the
 // apostrophe for years from 2000), 11/30/26, with blanks padding a figure
