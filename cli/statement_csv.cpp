@@ -130,8 +130,11 @@ StatementRead read_csv_statement(std::string_view text) {
         }
     }
     const Record& header = r.records.front();
-    std::vector<std::string> names;
-    for (const auto& f : header.fields) names.push_back(header_name(f));
+    std::vector<std::string> names, shown_names;
+    for (const auto& f : header.fields) {
+        names.push_back(header_name(f));
+        shown_names.push_back(collapse_blanks(f));
+    }
     if (names.size() < 2) return refused(header.line, "not a statement this reads: OFX, QIF (!Type:Bank), or CSV with a header row");
     const Columns c = find_columns(names);
     if (c.date == none) return refused(header.line, "no date column in the header row (date)");
@@ -166,7 +169,7 @@ StatementRead read_csv_statement(std::string_view text) {
             const std::string value = field(column);
             if (value.empty()) return std::nullopt;
             out = read_statement_amount(value);
-            if (!out) return StatementError{rec.line, names[column] + " \"" + value + "\" is not an amount (like -1,234.56, (12.50) or $12.50)"};
+            if (!out) return StatementError{rec.line, shown_names[column] + " \"" + value + "\" is not an amount (like -1,234.56, (12.50) or $12.50)"};
             return std::nullopt;
         };
         std::optional<common::Cents> amount, debit, credit;
@@ -201,7 +204,7 @@ StatementRead read_csv_statement(std::string_view text) {
         const std::string balance = field(c.balance);
         if (!balance.empty()) {
             const auto b = read_statement_amount(balance);
-            if (!b) return refused(rec.line, "balance \"" + balance + "\" is not an amount (like -1,234.56)");
+            if (!b) return refused(rec.line, shown_names[c.balance] + " \"" + balance + "\" is not an amount (like -1,234.56)");
             balances.push_back({*b, l.date, rec.line});
         }
         read.statement.lines.push_back(std::move(l));

@@ -266,7 +266,7 @@ TEST_F(MatchTest, MalformedStatementsChangeNothing) {
         "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\nSECURITY:NONE\nENCODING:USASCII\nCHARSET:1252\nCOMPRESSION:NONE\n"
         "OLDFILEUID:NONE\nNEWFILEUID:NONE\n\n<OFX>\n<SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS>\n";
     const Case cases[] = {
-        {"a bad amount", "s.csv", "Date,Amount\n2026-11-30,-1.00\n2026-11-30,12.5O\n", ":3: amount \"12.5O\" is not an amount (like -1,234.56, (12.50) or $12.50)"},
+        {"a bad amount", "s.csv", "Date,Amount\n2026-11-30,-1.00\n2026-11-30,12.5O\n", ":3: Amount \"12.5O\" is not an amount (like -1,234.56, (12.50) or $12.50)"},
         {"a bad date", "s.qif", "!Type:Bank\nD11/30/2026\nT1\n^\nD13/01/2026\nT1\n^\n",
          ":5: date \"13/01/2026\" is not a date (11/30/2026, 11/30'26, 2026-11-30, 30.11.2026)"},
         {"missing columns", "s.csv", "When,Amount\n2026-11-30,1\n", ":1: no date column in the header row (date)"},
