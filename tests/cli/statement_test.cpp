@@ -44,6 +44,22 @@ StatementRead read_text(const std::string& text, const std::string& name = "stat
     return cli::read_statement(dir.file(name), text);
 }
 
+// An OFX 1 file up to its first transaction: the header, the sign-on, the
+// statement's opening; 13 lines, each ended by `eol`.
+std::string ofx1_opening(const std::string& eol) {
+    std::string text;
+    for (const char* line : {"OFXHEADER:100", "DATA:OFXSGML", "VERSION:102", "SECURITY:NONE", "ENCODING:USASCII", "CHARSET:1252",
+                             "COMPRESSION:NONE", "OLDFILEUID:NONE", "NEWFILEUID:NONE", "",
+                             "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS><DTSERVER>20261201<LANGUAGE>ENG"
+                             "</SONRS></SIGNONMSGSRSV1>",
+                             "<BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS><CODE>0<SEVERITY>INFO</STATUS><STMTRS><CURDEF>USD",
+                             "<BANKACCTFROM><BANKID>1<ACCTID>2<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST><DTSTART>20261101"
+                             "<DTEND>20261130"}) {
+        text += line + eol;
+    }
+    return text;
+}
+
 TEST(StatementAmount, ReadsTheUsualFormsExactly) {
     const std::pair<const char*, std::optional<common::Cents>> cases[] = {
         {"1,234.56", 123456},  {"-12.50", -1250},   {"(12.50)", -1250},  {"$12.50", 1250},        {"-$1,000", -100000},
@@ -108,11 +124,7 @@ TEST(StatementQif, ReadsTheFieldsOfABankList) {
 // libofx reads the OFX; the amounts and dates come from the text, exactly.
 TEST(StatementOfx, ReadsOfx1AndOfx2) {
     const std::string sgml =
-        "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\nCHARSET:1252\r\nCOMPRESSION:NONE\r\n"
-        "OLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n"
-        "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS><DTSERVER>20261201<LANGUAGE>ENG</SONRS></SIGNONMSGSRSV1>\r\n"
-        "<BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS><CODE>0<SEVERITY>INFO</STATUS><STMTRS><CURDEF>USD\r\n"
-        "<BANKACCTFROM><BANKID>1<ACCTID>2<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST><DTSTART>20261101<DTEND>20261130\r\n"
+        ofx1_opening("\r\n") +
         "<STMTTRN><TRNTYPE>CHECK<DTPOSTED>20261130235959.000[-5:EST]<TRNAMT>-241,77<FITID>1<REFNUM>01044<NAME>Caf\xE9  M\xFCller</STMTTRN>\r\n"
         "<STMTTRN>\r\n<TRNTYPE>INT\r\n<DTPOSTED>20261130\r\n<TRNAMT>0.0700\r\n<FITID>2\r\n<MEMO>Interest paid\r\n</STMTTRN>\r\n"
         "</BANKTRANLIST><LEDGERBAL><BALAMT>22625.34<DTASOF>20261130</LEDGERBAL><AVAILBAL><BALAMT>1.00<DTASOF>20261201</AVAILBAL>\r\n"
@@ -142,12 +154,7 @@ TEST(StatementOfx, ReadsOfx1AndOfx2) {
 
 // A statement that cannot be read is refused by its line; nothing of it is taken.
 TEST(Statement, RefusesWhatItCannotReadByItsLine) {
-    const std::string ofx_head =
-        "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\nSECURITY:NONE\nENCODING:USASCII\nCHARSET:1252\nCOMPRESSION:NONE\n"
-        "OLDFILEUID:NONE\nNEWFILEUID:NONE\n\n"
-        "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS><DTSERVER>20261201<LANGUAGE>ENG</SONRS></SIGNONMSGSRSV1>\n"
-        "<BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS><CODE>0<SEVERITY>INFO</STATUS><STMTRS><CURDEF>USD\n"
-        "<BANKACCTFROM><BANKID>1<ACCTID>2<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST><DTSTART>20261101<DTEND>20261130\n";
+    const std::string ofx_head = ofx1_opening("\n");
     const std::string ofx_trn = "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20261130<TRNAMT>-5.00<FITID>1<NAME>x</STMTTRN>\n";
     const std::string statement_end = "</BANKTRANLIST><LEDGERBAL><BALAMT>1.00<DTASOF>20261130</LEDGERBAL></STMTRS></STMTTRNRS>";
     const std::string ofx_tail = statement_end + "</BANKMSGSRSV1></OFX>\n";
