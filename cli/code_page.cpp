@@ -91,6 +91,29 @@ std::optional<char32_t> next_character(std::string_view text, std::size_t& i) {
 
 }  // namespace
 
+bool is_utf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (!next_character(text, i)) return false;
+    }
+    return true;
+}
+
+std::string first_characters(std::string_view text, std::size_t count) {
+    std::size_t i = 0;
+    for (std::size_t n = 0; n < count && i < text.size(); ++n) {
+        if (!next_character(text, i)) break;
+    }
+    return std::string(text.substr(0, i));
+}
+
+std::size_t character_count(std::string_view text) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < text.size(); ++n) {
+        if (!next_character(text, i)) ++i;  // a stray byte counts as one
+    }
+    return n;
+}
+
 bool has_control_character(std::string_view text) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);

@@ -19,6 +19,14 @@ void append_utf8(std::string& out, std::string_view text);
 // UTF-8 or holds a character the code page does not have.
 std::optional<std::string> from_utf8(std::string_view text);
 
+// Whether the text is well-formed UTF-8.
+bool is_utf8(std::string_view text);
+
+// The first `count` characters of well-formed UTF-8 text (all of it when it
+// has no more), and how many characters a text has.
+std::string first_characters(std::string_view text, std::size_t count);
+std::size_t character_count(std::string_view text);
+
 // Whether the text holds a byte no one types into a box: 0x00-0x1F, 0x7F.
 bool has_control_character(std::string_view text);
 

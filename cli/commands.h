@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/record_file.h"
 
@@ -45,6 +46,17 @@ struct ReportOptions {
     std::string pdf;  // empty: no PDF
 };
 int report(const ReportOptions& options);
+
+struct MatchOptions {
+    std::string directory;
+    std::string account;
+    std::string statement;
+    bool apply = false;
+    bool json = false;
+    std::string ending;               // empty: the statement's closing balance, if any
+    std::vector<std::string> adjust;  // empty: the usual texts of bank charges and interest
+};
+int match(const MatchOptions& options);
 
 struct ViewOptions {
     std::string file;

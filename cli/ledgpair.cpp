@@ -24,12 +24,27 @@ constexpr const char* operations_help =
 const CLI::Validator named_file(
     [](const std::string& name) { return name.empty() ? std::string("the file name is empty") : std::string(); }, "");
 
+constexpr const char* match_help =
+    "Each statement line, in the file's order:\n"
+    "  a check (a check number, money out)  clears that check on the bank side at the bank's amount\n"
+    "                                       (a difference goes to the book side); one the bank side\n"
+    "                                       lacks is \"not outstanding here\"\n"
+    "  money in of a deposit in transit     deletes that bank entry: the deposit has arrived\n"
+    "  a bank charge or credit              a book adjustment Smmdd and a free letter (OFX FEE, SRVCHG,\n"
+    "                                       INT, DIV, or a description holding an --adjust text; by\n"
+    "                                       default SERVICE CHARGE, SERVICE FEE, MONTHLY FEE, INTEREST,\n"
+    "                                       NSF, OVERDRAFT)\n"
+    "  anything else                        \"in both, nothing to enter\"\n"
+    "The ending balance per bank becomes the statement's closing balance (OFX's ledger balance, the\n"
+    "balance column of a CSV's last day; QIF has none) or --ending. Without --apply nothing is written.\n";
+
 struct Options {
     cli::AccountsOptions accounts;
     cli::ShowOptions show;
     cli::ApplyOptions apply;
     cli::ReportOptions report;
     cli::ViewOptions view;
+    cli::MatchOptions match;
     std::string demo_directory;
     std::string help_topic;
 };
@@ -64,6 +79,19 @@ void describe(CLI::App& app, Options& o) {
     report->add_option("--date", o.report.date, "The report date, printed as given")->required();
     report->add_flag("--print", o.report.print, "Print the report file on the printer the printing library picks");
     report->add_option("--pdf", o.report.pdf, "Also draw the printed report into the PDF file OUT")->type_name("OUT")->check(named_file);
+
+    CLI::App* match = app.add_subcommand("match", "Reconcile from the bank's statement file (OFX, QIF or CSV): the plan, or with --apply done");
+    match->add_option("DIR", o.match.directory, "The company's data directory")->required();
+    match->add_option("ACCOUNT", o.match.account, "The cash account's number")->required();
+    match->add_option("STATEMENT", o.match.statement, "The bank's statement file")->required();
+    match->add_flag("--apply", o.match.apply, "Carry the plan out: all of it, or nothing");
+    match->add_flag("--json", o.match.json, "Print the plan as JSON");
+    match->add_option("--ending", o.match.ending, "The ending balance per bank, when the statement gives none or another")
+        ->type_name("AMOUNT");
+    match->add_option("--adjust", o.match.adjust, "A text that marks a bank charge or credit (again for more; replaces the usual ones)")
+        ->take_all()
+        ->expected(1);
+    match->footer(match_help);
 
     CLI::App* view = app.add_subcommand("view", "Show a report file as a text printer prints it");
     view->add_option("FILE", o.view.file, "The report file")->required();
@@ -122,6 +150,7 @@ int main(int argc, char** argv) {
     if (command == "show") return cli::show(o.show);
     if (command == "apply") return cli::apply(o.apply);
     if (command == "report") return cli::report(o.report);
+    if (command == "match") return cli::match(o.match);
     if (command == "view") return cli::view(o.view);
     if (command == "demo") return cli::demo(o.demo_directory);
     return run_help(app, o.help_topic);

@@ -254,13 +254,16 @@ Parsed parse_operations(std::istream& in) {
 
 Applied apply_operations(const std::vector<Operation>& operations, Reading reading) {
     Applied applied;
-    Applier applier(reading);
     for (const auto& op : operations) {
-        applied.refusal = applier.apply(op, applied.warnings);
+        applied.refusal = apply_operation(op, reading, applied.warnings);
         if (applied.refusal) return applied;
         ++applied.operations;
     }
     return applied;
+}
+
+std::optional<Refusal> apply_operation(const Operation& operation, Reading reading, std::vector<Refusal>& warnings) {
+    return Applier(reading).apply(operation, warnings);
 }
 
 }  // namespace cli

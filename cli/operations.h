@@ -49,4 +49,9 @@ struct Applied {
 };
 Applied apply_operations(const std::vector<Operation>& operations, Reading reading);
 
+// One operation, checked and carried out as apply_operations does it, for a
+// caller that decides each next operation from the worksheet as the last
+// one left it.
+std::optional<Refusal> apply_operation(const Operation& operation, Reading reading, std::vector<Refusal>& warnings);
+
 }  // namespace cli

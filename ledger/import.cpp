@@ -31,15 +31,24 @@ void write_pending(common::Cents total, ImportResult& result) {
 
 }  // namespace
 
-bool journal_holds(std::string_view journal) {
-    const Ledger& l = ledger_state();
+void visit_journal_lines(const std::function<bool(const JournalLine&)>& visit) {
+    const Ledger& l = ledger_state();  // the count is 16-bit: never more than 32767 lines
     const std::vector<std::uint8_t> lines = common::read_records(l.journal, 1, l.transaction_count);
     for (int r = 0; r < l.transaction_count && !lines.empty(); ++r) {
-        const JournalLine line =
-            decode_journal_line(std::span(lines).subspan(static_cast<std::size_t>(r) * journal_record_length, journal_record_length));
-        if (common::trim_right_blanks(line.journal) == journal) return true;
+        if (!visit(decode_journal_line(
+                std::span(lines).subspan(static_cast<std::size_t>(r) * journal_record_length, journal_record_length)))) {
+            return;
+        }
     }
-    return false;
+}
+
+bool journal_holds(std::string_view journal) {
+    bool held = false;
+    visit_journal_lines([&](const JournalLine& line) {
+        held = common::trim_right_blanks(line.journal) == journal;
+        return !held;
+    });
+    return held;
 }
 
 ImportResult import_checks(std::string_view journal) {
@@ -54,15 +63,11 @@ ImportResult import_checks(std::string_view journal) {
     common::Cents total = 0;
     std::string last_check;
 
-    const int count = l.transaction_count;  // 16-bit: never more than 32767 lines
-    const std::vector<std::uint8_t> lines = common::read_records(l.journal, 1, count);
-    for (int r = 0; r < count && !lines.empty(); ++r) {
-        const JournalLine line =
-            decode_journal_line(std::span(lines).subspan(static_cast<std::size_t>(r) * journal_record_length, journal_record_length));
+    visit_journal_lines([&](const JournalLine& line) {
         // The untrimmed answer against as many code characters as it has
         // non-blank ones: an answer with a trailing blank matches nothing.
-        if (line.journal.substr(0, trimmed_journal.size()) != journal) continue;
-        if (line.account == l.cash_account_key) continue;
+        if (line.journal.substr(0, trimmed_journal.size()) != journal) return true;
+        if (line.account == l.cash_account_key) return true;
         const common::Cents amount = common::trim_right_blanks(line.journal) == trimmed_journal ? line.amount : 0;
 
         if (common::trim_blanks(line.check) != common::trim_blanks(last_check) && !pending_key.empty()) {
@@ -78,7 +83,8 @@ ImportResult import_checks(std::string_view journal) {
             if (__builtin_sub_overflow(total, amount, &total)) total = amount > 0 ? INT64_MIN : INT64_MAX;
             last_check = pending_key;
         }
-    }
+        return true;
+    });
     if (!pending_key.empty() && total != 0) {
         write_pending(total, result);
         total = 0;

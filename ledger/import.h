@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
+
+#include "ledger/ledger_files.h"
 
 namespace ledger {
 
@@ -19,5 +22,9 @@ ImportResult import_checks(std::string_view journal);
 // Whether some journal line, of those up to the transaction count, carries
 // exactly this journal code (its trailing blanks aside).
 bool journal_holds(std::string_view journal);
+
+// Hands `visit` the journal lines up to the transaction count, in record
+// order, until it returns false.
+void visit_journal_lines(const std::function<bool(const JournalLine&)>& visit);
 
 }  // namespace ledger

@@ -1,0 +1,452 @@
+// ledgpair match: a bank's statement file worked into the worksheet, each
+// rule on a small statement, the demo company's month from its three files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/cli/run_ledgpair.h"
+#include "tests/support/worksheet_files.h"
+
+namespace {
+
+using namespace testing_support;
+using namespace cli_testing;
+using nlohmann::json;
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A side's lines as "KEY description amount", from show --json.
+std::vector<std::string> side_lines(const std::string& folder, const char* side) {
+    const json shown = json::parse(ledgpair({"show", "--json", folder, "1010"}).out);
+    std::vector<std::string> lines;
+    for (const auto& l : shown[side]["lines"]) {
+        lines.push_back(l["key"].get<std::string>() + " " + l["description"].get<std::string>() + " " + l["amount"].get<std::string>());
+    }
+    return lines;
+}
+
+// Bank: an ending balance, checks 1001 and 01002, a check keyed by letters,
+// deposits in transit, a credit keyed by a number; book: an ending balance
+// and an adjustment of the 30th.
+class MatchTest : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        write_side(dir, "BA", "1010",
+                   {{"~~~~~~", "Ending Balance", "1000.00"},
+                    {"01002", "Phone", "-40.00"},
+                    {"1001", "Rent", "-125.00"},
+                    {"1005", "Refund", "200.00"},
+                    {"ABC", "Wire", "-10.00"},
+                    {"ADJ1", "Transfer in", "50.00"},
+                    {"DEP1", "Deposit", "200.00"},
+                    {"DP1128", "Deposit", "200.00"},
+                    {"DP1201", "Deposit", "200.00"},
+                    {"DP1230", "Deposit", "75.00"}});
+        write_side(dir, "BO", "1010", {{"~~~~~~", "Ending Balance", "875.00"}, {"S1130A", "Other fee", "-5.00"}});
+    }
+
+    std::string statement(const std::string& name, const std::string& text) const {
+        dir.write(name, bytes_of(text));
+        return dir.file(name);
+    }
+};
+
+struct RuleCase {
+    const char* name;
+    std::string rows;  // after the header Date,Check,Description,Amount
+    std::vector<std::string> extra;
+    std::string actions;                 // each line's "action key", joined by "; "
+    std::set<std::string> bank_gone;     // keys that left the bank side
+    std::vector<std::string> book_added;  // book lines that came in
+};
+
+TEST_F(MatchTest, EachRuleOnASmallStatement) {
+    const RuleCase cases[] = {
+        {"a check cleared at its amount", "2026-11-30,1001,CHECK,-125.00\n", {}, "clear_check 1001", {"1001"}, {}},
+        {"a check the bank paid differently: the difference to the book side", "2026-11-30,1001,CHECK,-125.50\n", {},
+         "clear_check 1001", {"1001"}, {"1001 Rent -0.50"}},
+        {"check numbers read as numbers", "2026-11-30,0001001,CHECK,-125.00\n2026-11-30,1002,CHECK,-40.00\n", {},
+         "clear_check 1001; clear_check 01002", {"1001", "01002"}, {}},
+        {"a check keyed by letters by its equal key only", "2026-11-30,abc,x,-10.00\n2026-11-30,ABC,x,-10.00\n", {},
+         "not_outstanding ; clear_check ABC", {"ABC"}, {}},
+        {"a check twice: the second is no longer outstanding", "2026-11-30,1001,x,-125.00\n2026-11-30,1001,x,-125.00\n", {},
+         "clear_check 1001; not_outstanding ", {"1001"}, {}},
+        {"a check number with money in is no check", "2026-11-30,1001,x,125.00\n", {}, "in_both ", {}, {}},
+        {"a check the journal holds for this account, and one it does not", "2026-11-30,1004,x,-19.99\n2026-11-30,1003,x,-80.00\n", {},
+         "not_outstanding ; not_outstanding ", {}, {}},
+        {"money in of an other bank entry: it has arrived", "2026-11-30,,DEPOSIT,50.00\n", {}, "deposit_arrived ADJ1", {"ADJ1"}, {}},
+        {"of several, the earliest DPmmdd on or before the day", "2026-11-30,,DEPOSIT,200.00\n", {}, "deposit_arrived DP1128",
+         {"DP1128"}, {}},
+        {"none dated on or before the day: the first in line order", "2026-11-27,,DEPOSIT,200.00\n", {}, "deposit_arrived DEP1",
+         {"DEP1"}, {}},
+        {"a December key before a January day", "2027-01-04,,DEPOSIT,75.00\n", {}, "deposit_arrived DP1230", {"DP1230"}, {}},
+        {"a numeric key is a check, never a deposit",
+         "2026-11-30,,DEPOSIT,200.00\n2026-11-30,,DEPOSIT,200.00\n2026-11-30,,DEPOSIT,200.00\n2026-11-30,,DEPOSIT,200.00\n", {},
+         "deposit_arrived DP1128; deposit_arrived DEP1; deposit_arrived DP1201; in_both ", {"DP1128", "DEP1", "DP1201"}, {}},
+        {"a service charge: S, the day, the first free letter", "2026-11-30,,MONTHLY SERVICE CHARGE,-18.50\n", {},
+         "book_adjustment S1130B", {}, {"S1130B MONTHLY SERVICE CHARGE -18.50"}},
+        {"interest, its description cut to 22", "2026-11-02,,Interest paid on the average balance,0.07\n", {},
+         "book_adjustment S1102A", {}, {"S1102A Interest paid on the a 0.07"}},
+        {"two charges alike on one day: one entry each", "2026-11-02,,NSF FEE,-35.00\n2026-11-02,,nsf fee,-35.00\n", {},
+         "book_adjustment S1102A; book_adjustment S1102B", {}, {"S1102A NSF FEE -35.00", "S1102B nsf fee -35.00"}},
+        {"an adjustment entered before", "2026-11-30,,OTHER FEE (SERVICE CHARGE),-5.00\n2026-11-30,,Other fee,-5.00\n",
+         {"--adjust", "other fee"}, "book_adjustment S1130B; entered_before S1130A", {}, {"S1130B OTHER FEE (SERVICE CHA -5.00"}},
+        {"whole words only: NSF is not in TRANSFER", "2026-11-30,,TRANSFER TO SAVINGS,-100.00\n", {}, "in_both ", {}, {}},
+        {"--adjust replaces the usual texts", "2026-11-30,,WIRE FEE,-15.00\n2026-11-30,,SERVICE CHARGE,-1.00\n",
+         {"--adjust", "wire fee", "--adjust", "courier"}, "book_adjustment S1130B; in_both ", {}, {"S1130B WIRE FEE -15.00"}},
+        {"anything else is in both", "2026-11-30,,ACH PAYROLL,-900.00\n2026-11-30,,DEPOSIT,999.00\n", {}, "in_both ; in_both ", {}, {}},
+        {"an amount of 0.00", "2026-11-30,1001,CHECK,0.00\n", {}, "nothing ", {}, {}},
+    };
+    const std::vector<std::string> bank_before = side_lines(dir.path(), "bank");
+    const std::vector<std::string> book_before = side_lines(dir.path(), "book");
+    for (const auto& c : cases) {
+        SetUp();
+        const std::string file = statement("s.csv", "Date,Check,Description,Amount\n" + c.rows);
+        std::vector<std::string> args{"match", "--apply", "--json", dir.path(), "1010", file};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const Outcome r = ledgpair(args);
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+        EXPECT_EQ(r.err, "") << c.name;
+        const json plan = json::parse(r.out);
+        std::string actions;
+        for (const auto& l : plan["lines"]) {
+            actions += (actions.empty() ? "" : "; ") + l["action"].get<std::string>() + " " + l["key"].get<std::string>();
+        }
+        EXPECT_EQ(actions, c.actions) << c.name;
+
+        std::vector<std::string> bank_expected;
+        for (const auto& l : bank_before) {
+            if (!c.bank_gone.contains(l.substr(0, l.find(' ')))) bank_expected.push_back(l);
+        }
+        EXPECT_EQ(side_lines(dir.path(), "bank"), bank_expected) << c.name;
+        std::vector<std::string> book = side_lines(dir.path(), "book");
+        std::vector<std::string> book_expected = book_before;
+        book_expected.insert(book_expected.end(), c.book_added.begin(), c.book_added.end());
+        std::sort(book.begin() + 1, book.end());
+        std::sort(book_expected.begin() + 1, book_expected.end());
+        EXPECT_EQ(book, book_expected) << c.name;
+    }
+}
+
+TEST_F(MatchTest, TheImportIsAdvisedForAChequeTheJournalHolds) {
+    const std::string file = statement("s.csv", "Date,Check,Description,Amount\n2026-11-30,1004,CHECK,-19.99\n2026-11-30,1003,CHECK,-80.00\n");
+    const Outcome r = ledgpair({"match", dir.path(), "1010", file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("2026-11-30  1004         -19.99  CHECK                   not outstanding here: journal CD has it\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("2026-11-30  1003         -80.00  CHECK                   not outstanding here: cleared before, or never entered\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("1 check not outstanding here is in journal CD: unless cleared before, import CD first: "
+                         "printf 'import\\tCD\\n' | ledgpair apply " + dir.path() + " 1010\n"),
+              std::string::npos)
+        << r.out;
+}
+
+// The ending balance per bank: the statement's closing balance, --ending, or left as it is.
+TEST_F(MatchTest, TheEndingBalancePerBank) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> extra;
+        std::string line;  // the plan's ending-balance line
+        std::string bank_ending;
+    };
+    const std::string header = "Date,Description,Amount,Balance\n";
+    const Case cases[] = {
+        {"the balance of the last-dated line", header + "2026-11-30,ACH,-1.00,1234.50\n2026-11-29,ACH,-1.00,1235.50\n", {},
+         "ending balance per bank: enter 1234.50, the statement's closing balance of 2026-11-30 (was 1000.00)", "1234.50"},
+        {"--ending over the statement's", header + "2026-11-30,ACH,-1.00,1234.50\n", {"--ending", "1,111.11"},
+         "ending balance per bank: enter 1111.11, as --ending gives (was 1000.00)", "1111.11"},
+        {"the same already", header + "2026-11-30,ACH,-1.00,\"1,000.00\"\n", {},
+         "ending balance per bank: 1000.00 already, nothing to enter", "1000.00"},
+        {"none given", "!Type:Bank\nD11/30/2026\nT-1.00\n^\n", {},
+         "ending balance per bank: left as it is (1000.00): the statement gives no closing balance; --ending AMOUNT gives one", "1000.00"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        std::vector<std::string> args{"match", "--apply", dir.path(), "1010", statement("s", c.text)};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const Outcome r = ledgpair(args);
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+        EXPECT_NE(r.out.find("\n" + c.line + "\n"), std::string::npos) << c.name << ": " << r.out;
+        EXPECT_EQ(side_lines(dir.path(), "bank").front(), "~~~~~~ Ending Balance " + c.bank_ending) << c.name;
+    }
+}
+
+// Without --apply the plan is worked in memory only; a second run after
+// --apply finds nothing to do and writes nothing.
+TEST_F(MatchTest, APlanWritesNothingAndASecondRunDoesNothing) {
+    const std::string file = statement("s.csv", "Date,Check,Description,Amount,Balance\n2026-11-28,1001,CHECK,-125.50,900\n"
+                                                "2026-11-29,,DEPOSIT,50.00,1100\n2026-11-30,,SERVICE CHARGE,-2.00,1098.00\n");
+    const auto before = snapshot();
+    const Outcome plan = ledgpair({"match", dir.path(), "1010", file});
+    ASSERT_EQ(plan.status, 0) << plan.err;
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(plan.out.ends_with("plan of 4 changes to account 1010 (nothing written; --apply makes them): bank 1923.00, book 867.50, "
+                                   "difference 1055.50, not reconciled\n"))
+        << plan.out;
+
+    const Outcome applied = ledgpair({"match", "--apply", dir.path(), "1010", file});
+    ASSERT_EQ(applied.status, 0) << applied.err;
+    // The same plan, as done.
+    const auto body = [](const std::string& out) { return out.substr(0, out.rfind('\n', out.size() - 2)); };
+    EXPECT_EQ(body(applied.out), body(plan.out));
+    EXPECT_TRUE(applied.out.ends_with("applied 4 changes to account 1010: bank 1923.00, book 867.50, difference 1055.50, not reconciled\n"))
+        << applied.out;
+
+    const auto done = snapshot();
+    const Outcome again = ledgpair({"match", "--apply", "--json", dir.path(), "1010", file});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(snapshot(), done);
+    const json j = json::parse(again.out);
+    EXPECT_EQ(j["changes"], 0);
+    EXPECT_EQ(j["applied"], false);
+    EXPECT_EQ(j["ending_balance"]["action"], "unchanged");
+    EXPECT_EQ(j["summary"], "nothing to do for account 1010: bank 1923.00, book 867.50, difference 1055.50, not reconciled");
+}
+
+TEST_F(MatchTest, JsonCarriesEachLineItsPlanAndTheBalances) {
+    const std::string file = statement("s.csv", "Date,Check,Description,Amount,Balance\n2026-11-28,01001,CHECK 1001,-125.50,900\n");
+    const Outcome r = ledgpair({"match", "--json", dir.path(), "1010", file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json j = json::parse(r.out);
+    EXPECT_EQ(j["account"], "1010");
+    EXPECT_EQ(j["statement"]["file"], file);
+    EXPECT_EQ(j["statement"]["format"], "CSV");
+    EXPECT_EQ(j["statement"]["transactions"], 1);
+    EXPECT_EQ(j["statement"]["closing_balance"]["cents"], 90000);
+    EXPECT_EQ(j["statement"]["closing_balance"]["date"], "2026-11-28");
+    ASSERT_EQ(j["lines"].size(), 1u);
+    const json& l = j["lines"][0];
+    EXPECT_EQ(l["line"], 2);
+    EXPECT_EQ(l["date"], "2026-11-28");
+    EXPECT_EQ(l["amount"], "-125.50");
+    EXPECT_EQ(l["cents"], -12550);
+    EXPECT_EQ(l["check"], "01001");
+    EXPECT_EQ(l["description"], "CHECK 1001");
+    EXPECT_EQ(l["action"], "clear_check");
+    EXPECT_EQ(l["key"], "1001");
+    EXPECT_EQ(l["entered_cents"], -12500);
+    EXPECT_EQ(l["difference_cents"], -50);
+    EXPECT_EQ(l["plan"], "clear check 1001, entered -125.00: -0.50 to the book side");
+    EXPECT_EQ(j["ending_balance"]["action"], "enter");
+    EXPECT_EQ(j["ending_balance"]["cents"], 90000);
+    EXPECT_EQ(j["ending_balance"]["was_cents"], 100000);
+    EXPECT_EQ(j["changes"], 2);
+    EXPECT_EQ(j["applied"], false);
+    EXPECT_EQ(j["bank"]["adjusted_balance_cents"], 90000 - 4000 + 20000 - 1000 + 5000 + 3 * 20000 + 7500);
+    EXPECT_EQ(j["book"]["adjusted_balance"], "869.50");
+    EXPECT_EQ(j["difference_cents"], 177500 - 86950);
+    EXPECT_EQ(j["reconciled"], false);
+}
+
+// A statement that cannot be read is refused by its file and line, and
+// nothing changes, --apply or not.
+TEST_F(MatchTest, MalformedStatementsChangeNothing) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string text;
+        std::string message;  // after "ledgpair: FILE"
+    };
+    const std::string ofx =
+        "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\nSECURITY:NONE\nENCODING:USASCII\nCHARSET:1252\nCOMPRESSION:NONE\n"
+        "OLDFILEUID:NONE\nNEWFILEUID:NONE\n\n<OFX>\n<SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS>\n";
+    const Case cases[] = {
+        {"a bad amount", "s.csv", "Date,Amount\n2026-11-30,-1.00\n2026-11-30,12.5O\n", ":3: Amount \"12.5O\" is not an amount (like -1,234.56, (12.50) or $12.50)"},
+        {"a bad date", "s.qif", "!Type:Bank\nD11/30/2026\nT1\n^\nD13/01/2026\nT1\n^\n",
+         ":5: date \"13/01/2026\" is not a date (11/30/2026, 11/30'26, 2026-11-30, 30.11.2026)"},
+        {"missing columns", "s.csv", "When,Amount\n2026-11-30,1\n", ":1: no date column in the header row (date)"},
+        {"a truncated OFX", "s.ofx", ofx, ":12: the OFX ends before its </OFX>: the file is cut short"},
+        {"an empty file", "s.ofx", "", ":1: the file is empty: no statement in it"},
+    };
+    const auto before = snapshot();
+    for (const auto& c : cases) {
+        const std::string file = statement(c.file, c.text);
+        const auto with_statement = snapshot();
+        for (const bool apply : {false, true}) {
+            std::vector<std::string> args{"match", dir.path(), "1010", file};
+            if (apply) args.insert(args.begin() + 1, "--apply");
+            const Outcome r = ledgpair(args);
+            EXPECT_EQ(r.status, 1) << c.name;
+            EXPECT_EQ(r.out, "") << c.name;
+            EXPECT_EQ(r.err, "ledgpair: " + file + c.message + "\n") << c.name;
+            EXPECT_EQ(snapshot(), with_statement) << c.name;
+        }
+        std::remove(file.c_str());
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+// What the worksheet refuses refuses the whole plan, as with apply.
+TEST_F(MatchTest, ARefusedLineChangesNothing) {
+    struct Case {
+        const char* name;
+        std::string rows;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a description the code page cannot hold", "2026-11-30,1001,CHECK,-125.00\n2026-11-30,,日本 SERVICE CHARGE,-1.00\n",
+         ":3: description \"日本 SERVICE CHARGE\" holds a character the files' code page (Windows-1252) does not have"},
+        {"an amount no list line shows", "2026-11-30,1001,CHECK,-125.00\n2026-11-30,,INTEREST,\"12,345,678.00\"\n",
+         ":3: amount 12345678.00 is more than a list line can show"},
+        {"a check cleared at the most cents there are", "2026-11-30,1001,CHECK,\"-92,233,720,368,547,758.07\"\n",
+         ":2: amount -92233720368547758.07 is more than a list line can show"},
+        {"no letter left for an adjustment", [] {
+             std::string rows;
+             for (int i = 0; i < 26; ++i) rows += "2026-11-30,,FEE " + std::to_string(i) + " SERVICE CHARGE,-1.00\n";
+             return rows;
+         }(),
+         ":27: no key S1130A to S1130Z is free on the book side for this adjustment"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = statement("s.csv", "Date,Check,Description,Amount\n" + c.rows);
+        const auto before = snapshot();
+        const Outcome r = ledgpair({"match", "--apply", dir.path(), "1010", file});
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(r.err, "ledgpair: " + file + c.message + "\nledgpair: nothing was changed\n") << c.name;
+        EXPECT_EQ(snapshot(), before) << c.name;
+    }
+}
+
+TEST_F(MatchTest, UsageAndFiles) {
+    const std::string file = statement("s.csv", "Date,Amount\n2026-11-30,1\n");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"match", dir.path(), "1010", file, "--ending", "1.234"}, 2, "ledgpair: --ending \"1.234\" is not an amount (like 22625.34 or 22,625.34)\n"},
+        {{"match", dir.path(), "1010", file, "--adjust", " "}, 2, "ledgpair: --adjust needs a text to look for\n"},
+        {{"match", dir.path(), "1010", dir.file("none.ofx")}, 1, "ledgpair: cannot read " + dir.file("none.ofx") + "\n"},
+        {{"match", dir.path(), "1010", dir.path()}, 1, "ledgpair: cannot read " + dir.path() + ": it is a directory\n"},
+        {{"match", dir.path(), "9999", file}, 2, "INVALID ACCOUNT\n"},
+    };
+    const auto before = snapshot();
+    for (const auto& c : cases) {
+        const Outcome r = ledgpair(c.args);
+        EXPECT_EQ(r.status, c.status) << c.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(snapshot(), before);
+    }
+    const Outcome missing = ledgpair({"match", dir.path(), "1010"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("STATEMENT is required\nUsage: ledgpair match"), std::string::npos) << missing.err;
+    const Outcome help = ledgpair({"help", "match"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("Reconcile from the bank's statement file")) << help.out;
+    EXPECT_NE(help.out.find("\"not outstanding here\""), std::string::npos) << help.out;
+    EXPECT_NE(ledgpair({"--help"}).out.find("match"), std::string::npos);
+}
+
+// ---- The demo company's November, from each of its three statement files.
+
+const char* const demo_statements[] = {DEMO_STATEMENTS "/november.ofx", DEMO_STATEMENTS "/november.qif", DEMO_STATEMENTS "/november.csv"};
+
+// A demo company with November's checks imported.
+void make_imported_demo(const std::string& folder) {
+    ASSERT_EQ(ledgpair({"demo", folder}).status, 0);
+    ASSERT_EQ(ledgpair({"apply", folder, "1010"}, "import\tCD\n").status, 0);
+}
+
+// QIF carries no balance: its routine names the ending balance.
+std::vector<std::string> ending_for(const std::string& statement) {
+    if (statement.ends_with(".qif")) return {"--ending", "22625.34"};
+    return {};
+}
+
+TEST(MatchDemo, TheThreeStatementFilesGiveOnePlan) {
+    std::vector<json> plans;
+    for (const char* statement : demo_statements) {
+        TempDir dir;
+        make_imported_demo(dir.file("c"));
+        std::vector<std::string> args{"match", "--json", dir.file("c"), "1010", statement};
+        for (const auto& a : ending_for(statement)) args.push_back(a);
+        const Outcome r = ledgpair(args);
+        ASSERT_EQ(r.status, 0) << statement << ": " << r.err;
+        json plan = json::parse(r.out);
+        // What tells the files apart: their names, formats, line numbers, OFX's types.
+        for (auto& l : plan["lines"]) {
+            l.erase("line");
+            l.erase("type");
+        }
+        plan.erase("statement");
+        plan["ending_balance"].erase("plan");
+        plans.push_back(plan);
+    }
+    EXPECT_EQ(plans[0]["lines"].size(), 22u);
+    EXPECT_EQ(plans[0]["changes"], 19);  // 17 checks, the service charge, the ending balance
+    EXPECT_EQ(plans[1], plans[0]);
+    EXPECT_EQ(plans[2], plans[0]);
+}
+
+// The month's routine: import, match, the deposit in transit, the ending
+// balance per book: reconciled, with the walk-through's adjusted balances
+// and, the service charge's key aside, its very files.
+TEST(MatchDemo, TheMonthsRoutineReconcilesAsTheWalkThroughDoes) {
+    TempDir walked;
+    ASSERT_EQ(ledgpair({"demo", walked.file("c")}).status, 0);
+    std::string steps = slurp(WALKTHROUGH);
+    const std::string typed_charge = "add\tbook\tSC1130\tBank service charge\t-18.50\n";
+    ASSERT_NE(steps.find(typed_charge), std::string::npos);
+    const Outcome walkthrough = ledgpair({"apply", walked.file("c"), "1010"}, steps);
+    ASSERT_EQ(walkthrough.status, 0) << walkthrough.err;
+    const json walked_balances = json::parse(ledgpair({"show", "--json", walked.file("c"), "1010"}).out);
+
+    // The walk-through with the key and description match gives the charge.
+    TempDir typed;
+    ASSERT_EQ(ledgpair({"demo", typed.file("c")}).status, 0);
+    steps.replace(steps.find(typed_charge), typed_charge.size(), "add\tbook\tS1130A\tMONTHLY SERVICE CHARGE\t-18.50\n");
+    ASSERT_EQ(ledgpair({"apply", typed.file("c"), "1010"}, steps).status, 0);
+
+    for (const char* statement : demo_statements) {
+        TempDir dir;
+        const std::string c = dir.file("c");
+        make_imported_demo(c);
+        std::vector<std::string> args{"match", "--apply", c, "1010", statement};
+        for (const auto& a : ending_for(statement)) args.push_back(a);
+        const Outcome matched = ledgpair(args);
+        ASSERT_EQ(matched.status, 0) << statement << ": " << matched.err;
+        EXPECT_TRUE(matched.out.ends_with("applied 19 changes to account 1010: bank 15494.73, book 16722.22, difference -1227.49, "
+                                          "not reconciled\n"))
+            << matched.out;
+        const Outcome rest = ledgpair({"apply", c, "1010"}, "add\tbank\tDP1130\tDeposit in transit\t2315.60\nending-book\n");
+        ASSERT_EQ(rest.status, 0) << rest.err;
+        EXPECT_EQ(rest.out, "applied 2 operations to account 1010: bank 17810.33, book 17810.33, difference 0.00, reconciled\n");
+        const json shown = json::parse(ledgpair({"show", "--json", c, "1010"}).out);
+        EXPECT_EQ(shown["bank"]["adjusted_balance"], walked_balances["bank"]["adjusted_balance"]) << statement;
+        EXPECT_EQ(shown["book"]["adjusted_balance"], walked_balances["book"]["adjusted_balance"]) << statement;
+        EXPECT_EQ(shown["reconciled"], true) << statement;
+        for (const char* name : {"BA1010", "BA1010.IDX", "BO1010", "BO1010.IDX"}) {
+            EXPECT_EQ(dir.read(std::string("c/") + name), typed.read(std::string("c/") + name)) << statement << " " << name;
+        }
+
+        // A second run finds nothing left to do and writes nothing.
+        std::vector<Bytes> files;
+        for (const char* name : {"BA1010", "BA1010.IDX", "BO1010", "BO1010.IDX"}) files.push_back(dir.read(std::string("c/") + name));
+        const Outcome again = ledgpair(args);
+        ASSERT_EQ(again.status, 0) << again.err;
+        EXPECT_TRUE(again.out.ends_with("nothing to do for account 1010: bank 17810.33, book 17810.33, difference 0.00, reconciled\n"))
+            << again.out;
+        std::size_t k = 0;
+        for (const char* name : {"BA1010", "BA1010.IDX", "BO1010", "BO1010.IDX"}) {
+            EXPECT_EQ(dir.read(std::string("c/") + name), files[k++]) << statement << " " << name;
+        }
+    }
+}
+
+}  // namespace
