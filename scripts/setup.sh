@@ -20,6 +20,10 @@ packages+=(libcli11-dev nlohmann-json3-dev)
 # Wine's own fonts (Marlett for the caption buttons, the bitmap Courier and MS
 # Sans Serif): without them the window under Wine does not look as on Windows.
 packages+=(fonts-wine)
+# Printing for real under Wine: a CUPS server with a PDF printer for the
+# printing test, the 32-bit CUPS library Wine finds printers through, and
+# pdftotext to read the printed pages back.
+packages+=(cups printer-driver-cups-pdf libcups2:i386 poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -5,10 +5,12 @@
 // the printers.
 //
 //   print_driver.exe library PRINTERS...       the libraries called directly
+//   print_driver.exe gone NAME READY DONE      SpoolText on a printer taken away
 //   print_driver.exe no-printers               the picker with no printer installed
 //   print_driver.exe session COMPANY DATE PDF RAW DRAWN [READY DONE]
 //
-// PRINTERS are "NAME|PORT", the default printer first. In the session
+// PRINTERS are "NAME|PORT", the default printer first. "gone" writes READY
+// once it runs, and prints on NAME once DONE exists (the printer removed). In the session
 // glhost.exe opens the company's account 1010 and prints its report four
 // times: Esc in the picker, PDF by mouse and OK, RAW by the arrow keys and
 // Enter, DRAWN by a double-click with the check box ticked. READY and DONE
@@ -198,6 +200,19 @@ void library(const std::vector<Printer>& printers) {
     }
 }
 
+// A printer that the spooler had when the program started and has no longer.
+// Wine keeps the printers it found at the start, so the printer still opens;
+// the loss shows when the finished job is handed to the spooler.
+void gone(const std::string& name, const char* ready, const char* done) {
+    const SpoolText spool = function_of<SpoolText>("TXTSPOOL.DLL", "SpoolText");
+    const std::string dir = fixtures::fresh_folder("print_gone");
+    fixtures::write_file(dir + "\\ledgpair.txt", "A report\r\n\f\r\n");
+    fixtures::write_file(ready, "ready");
+    wait_for([&] { return fixtures::file_exists(done); }, "the printer taken away", 20000);
+    expect_number(spool(0, (dir + "\\ledgpair.txt,X," + name + ", /80").c_str()), spool_result::write_failed,
+                  "SpoolText on a printer gone");
+}
+
 void no_printers() {
     Pick p{function_of<PickPrinter>("PRNPICK.DLL", "PICKPRINTER")};
     start_pick(p);
@@ -325,13 +340,15 @@ int main(int argc, char** argv) {
     try {
         if (mode == "library" && argc >= 3) {
             library(printers_of(argv + 2, argc - 2));
+        } else if (mode == "gone" && argc == 5) {
+            gone(argv[2], argv[3], argv[4]);
         } else if (mode == "no-printers" && argc == 2) {
             no_printers();
         } else if (mode == "session" && (argc == 7 || argc == 9)) {
             const auto p = printers_of(argv + 4, 3);
             print_session(argv[2], argv[3], p[0], p[1], p[2], argc == 9 ? argv[7] : nullptr, argc == 9 ? argv[8] : nullptr);
         } else {
-            std::fprintf(stderr, "usage: print_driver.exe library PRINTERS... | no-printers | session COMPANY DATE PDF RAW DRAWN [READY DONE]\n");
+            std::fprintf(stderr, "usage: print_driver.exe library PRINTERS... | gone NAME READY DONE | no-printers | session COMPANY DATE PDF RAW DRAWN [READY DONE]\n");
             return 2;
         }
     } catch (const Stuck& stuck) {

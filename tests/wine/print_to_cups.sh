@@ -15,7 +15,7 @@
 #
 # Esc and Cancel in the picker print nothing; the libraries are also called
 # directly (every way out of the picker, SpoolText's answers to what it cannot
-# print, the picker with no printer at all). Needs root: cupsd, and cups-pdf's
+# print and to a printer taken away under it, the picker with no printer at all). Needs root: cupsd, and cups-pdf's
 # configuration, which it reads from /etc/cups only. Prints "N passed, M failed".
 #
 #   tests/wine/print_to_cups.sh [BUILD_DIR] [--picture FILE]
@@ -141,6 +141,18 @@ check "the picker's answers and SpoolText's refusals" driver library "Text_Only|
 echo "-- the picker with no printer installed"
 # A server that is not there: Wine then lists no printer.
 check "no printer: a message and an empty choice" driver_without_server no-printers
+
+echo "-- a printer that goes away while the program runs"
+printer_gone() {
+  lpadmin -p Gone -v "file://$work/out/gone.prn" -P "$work/capture.ppd" -E 2>/dev/null || return 1
+  driver gone Gone "$(windows "$work/gone-ready")" "$(windows "$work/gone-done")" &
+  local pid=$!
+  for _ in $(seq 300); do [ -s "$work/gone-ready" ] && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  lpadmin -x Gone
+  touch "$work/gone-done"
+  wait "$pid" && [ ! -e "$work/out/gone.prn" ]
+}
+check "SpoolText's answer on a printer gone, and no job" printer_gone
 
 echo "-- the report printed through the window"
 session=(session "$(windows "$company")" 11-30-2026 "PDF|CUPS:PDF" "Text_Only|CUPS:Text_Only" "Text_Only_Drawn|CUPS:Text_Only_Drawn")
