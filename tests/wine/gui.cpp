@@ -15,18 +15,11 @@ namespace {
 // A window of the module's thread answers within this, or the module is hung.
 constexpr UINT answer_ms = 5000;
 
-LRESULT ask(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+// `wide`: the message in its UTF-16 form, for text of another process.
+LRESULT ask(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bool wide = false) {
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutA(window, message, wparam, lparam, SMTO_NORMAL, answer_ms, &result)) {
-        if (!IsWindow(window)) return 0;
-        throw Stuck{"the module's window did not answer message " + std::to_string(message)};
-    }
-    return static_cast<LRESULT>(result);
-}
-
-LRESULT ask_wide(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    DWORD_PTR result = 0;
-    if (!SendMessageTimeoutW(window, message, wparam, lparam, SMTO_NORMAL, answer_ms, &result)) {
+    const auto send = wide ? SendMessageTimeoutW : SendMessageTimeoutA;
+    if (!send(window, message, wparam, lparam, SMTO_NORMAL, answer_ms, &result)) {
         if (!IsWindow(window)) return 0;
         throw Stuck{"the module's window did not answer message " + std::to_string(message)};
     }
@@ -156,7 +149,7 @@ std::vector<std::string> rows_of(HWND list) {
             // two bytes a character, past the end of a buffer sized for 8-bit
             // text: asked in UTF-16, the answer fits and is converted here.
             std::wstring wide(n + 1, L'\0');
-            ask_wide(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(wide.data()));
+            ask(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(wide.data()), true);
             const int got = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, row.data(), static_cast<int>(row.size()), nullptr, nullptr);
             row.resize(got > 0 ? static_cast<std::size_t>(got) - 1 : 0);
         } else {

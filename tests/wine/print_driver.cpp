@@ -207,6 +207,9 @@ void gone(const std::string& name, const char* ready, const char* done) {
     const SpoolText spool = function_of<SpoolText>("TXTSPOOL.DLL", "SpoolText");
     const std::string dir = fixtures::fresh_folder("print_gone");
     fixtures::write_file(dir + "\\ledgpair.txt", "A report\r\n\f\r\n");
+    HANDLE printer = nullptr;
+    check(OpenPrinterA(const_cast<char*>(name.c_str()), &printer, nullptr) != 0, "printer " + name + " there at the start");
+    if (printer != nullptr) ClosePrinter(printer);
     fixtures::write_file(ready, "ready");
     wait_for([&] { return fixtures::file_exists(done); }, "the printer taken away", 20000);
     expect_number(spool(0, (dir + "\\ledgpair.txt,X," + name + ", /80").c_str()), spool_result::write_failed,
@@ -261,12 +264,21 @@ HWND print_until_picker(HWND main, DWORD thread, const std::string& date) {
     return dialog;
 }
 
-// The run ends once the module's thread answers again: SpoolText has returned.
-void wait_run_ended(HWND dialog, HWND main, const std::string& what) {
+BOOL CALLBACK count_visible(HWND window, LPARAM count) {
+    if (IsWindowVisible(window)) ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+// The run ends once the module's thread answers again: SpoolText has
+// returned, and has shown nothing: the main window is the thread's only one.
+void wait_run_ended(HWND dialog, HWND main, DWORD thread, const std::string& what) {
     gui::wait_gone(dialog, what + ": the Select Printer dialog closing");
     DWORD_PTR ignored = 0;
     if (!SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &ignored)) throw Stuck{what + ": the print run ending"};
     check(IsWindowEnabled(main), what + ": the main window enabled again");
+    int windows = 0;
+    EnumThreadWindows(thread, count_visible, reinterpret_cast<LPARAM>(&windows));
+    expect_number(windows, 1, what + ": windows the host's thread shows");
 }
 
 void hold_for_picture(HWND dialog, const char* ready, const char* done) {
@@ -300,13 +312,13 @@ void print_session(const std::string& company, const std::string& date, const Pr
     expect_picker(dialog, thread, {raw, pdf, drawn});
     if (ready != nullptr) hold_for_picture(dialog, ready, done);
     gui::press(VK_ESCAPE);
-    wait_run_ended(dialog, main, "Esc");
+    wait_run_ended(dialog, main, thread, "Esc");
 
     dialog = print_until_picker(main, thread, date);
     HWND list = GetDlgItem(dialog, picker::printer_list);
     click_row(list, row_of(gui::rows_of(list), pdf), pdf.name);
     gui::click_button(dialog, IDOK, "OK");
-    wait_run_ended(dialog, main, "printing on " + pdf.name);
+    wait_run_ended(dialog, main, thread, "printing on " + pdf.name);
 
     dialog = print_until_picker(main, thread, date);
     list = GetDlgItem(dialog, picker::printer_list);
@@ -315,13 +327,13 @@ void print_session(const std::string& company, const std::string& date, const Pr
     for (int row = 1; row < target; ++row) gui::press(VK_DOWN);
     wait_for([&] { return SendMessageA(list, LB_GETCURSEL, 0, 0) == target - 1; }, raw.name + " selected by the arrow keys");
     gui::press(VK_RETURN);
-    wait_run_ended(dialog, main, "printing on " + raw.name);
+    wait_run_ended(dialog, main, thread, "printing on " + raw.name);
 
     dialog = print_until_picker(main, thread, date);
     list = GetDlgItem(dialog, picker::printer_list);
     tick(dialog);
     gui::double_click(gui::row_rect(list, row_of(gui::rows_of(list), drawn)));
-    wait_run_ended(dialog, main, "printing on " + drawn.name);
+    wait_run_ended(dialog, main, thread, "printing on " + drawn.name);
 
     open_file_menu(main, thread);
     gui::press('X');
