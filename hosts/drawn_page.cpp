@@ -33,9 +33,10 @@ const Arms* arms_of(char32_t glyph) {
 }
 
 // One arm, along an axis: from the cell's edge (`edge`) towards the middle
-// (`middle`), `toward` -1 when the middle lies below the edge's coordinate.
-// `before` and `after` are the arms across it on either side (up and down
-// for a horizontal arm), and `across` the middle on the other axis.
+// (`middle`); `toward` is the direction of that, +1 for the left and upper
+// arms, -1 for the right and lower ones. `before` and `after` are the arms
+// across it on either side (up and down for a horizontal arm), and `across`
+// the middle on the other axis.
 struct Arm {
     int weight;
     int edge, middle, toward;
