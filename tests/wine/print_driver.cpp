@@ -67,7 +67,14 @@ std::vector<Printer> printers_of(char** arguments, int count) {
     return printers;
 }
 
-HWND wait_picker(DWORD thread) { return gui::wait_window({"#32770", picker::caption, false, thread}, "the Select Printer dialog"); }
+// Shown is not yet ready for keys: a key pressed before the dialog is the
+// foreground window with the list focused goes to whatever window was.
+HWND wait_picker(DWORD thread) {
+    HWND dialog = gui::wait_window({"#32770", picker::caption, false, thread}, "the Select Printer dialog");
+    wait_for([&] { return GetForegroundWindow() == dialog; }, "the Select Printer dialog in the foreground");
+    gui::wait_focus(thread, picker::printer_list, "the Select Printer dialog's list focused");
+    return dialog;
+}
 
 int row_of(const std::vector<std::string>& rows, const Printer& p) {
     const auto at = std::find(rows.begin(), rows.end(), p.row());
@@ -83,7 +90,7 @@ std::string selected_row(HWND list) {
 
 // What the dialog shows when it opens: every printer with its port, the
 // default one selected, the list focused, the check box clear.
-void expect_picker(HWND dialog, DWORD thread, const std::vector<Printer>& printers) {
+void expect_picker(HWND dialog, const std::vector<Printer>& printers) {
     HWND list = GetDlgItem(dialog, picker::printer_list);
     std::vector<std::string> rows = gui::rows_of(list), expected;
     for (const Printer& p : printers) expected.push_back(p.row());
@@ -91,7 +98,6 @@ void expect_picker(HWND dialog, DWORD thread, const std::vector<Printer>& printe
     std::sort(expected.begin(), expected.end());
     expect_rows(rows, expected, "the printers listed (sorted)");
     expect_text(selected_row(list), printers.front().row(), "the row selected at first: the default printer");
-    gui::wait_focus(thread, picker::printer_list, "the list focused");
     expect_text(gui::text_of(GetDlgItem(dialog, picker::draw_box)), "&Draw the pages (no printer codes)", "the check box");
     check(IsDlgButtonChecked(dialog, picker::draw_box) == BST_UNCHECKED, "the check box clear at first");
     expect_text(gui::text_of(GetDlgItem(dialog, IDOK)), "OK", "the OK button");
@@ -135,8 +141,8 @@ void start_pick(Pick& p) {
     if (p.thread == nullptr) throw Stuck{"a thread for PICKPRINTER"};
 }
 
-std::string finish_pick(Pick& p) {
-    if (WaitForSingleObject(p.thread, 10000) != WAIT_OBJECT_0) throw Stuck{"PICKPRINTER returning"};
+std::string finish_pick(Pick& p, const std::string& after) {
+    if (WaitForSingleObject(p.thread, 10000) != WAIT_OBJECT_0) throw Stuck{"PICKPRINTER returning after " + after};
     CloseHandle(p.thread);
     check(!p.null_result, "PICKPRINTER answers a string, not a null");
     return p.choice;
@@ -149,9 +155,9 @@ void library(const std::vector<Printer>& printers) {
 
     start_pick(p);
     HWND dialog = wait_picker(p.thread_id);
-    expect_picker(dialog, p.thread_id, printers);
+    expect_picker(dialog, printers);
     gui::click_button(dialog, IDCANCEL, "Cancel");
-    expect_text(finish_pick(p), "", "the choice after Cancel");
+    expect_text(finish_pick(p, "Cancel"), "", "the choice after Cancel");
 
     start_pick(p);
     dialog = wait_picker(p.thread_id);
@@ -160,17 +166,17 @@ void library(const std::vector<Printer>& printers) {
     click_row(list, row_of(gui::rows_of(list), other), other.name);
     tick(dialog);
     gui::press(VK_RETURN);
-    expect_text(finish_pick(p), "1*" + other.port + "*" + other.name + "*N", "the choice after Enter, the box ticked");
+    expect_text(finish_pick(p, "Enter"), "1*" + other.port + "*" + other.name + "*N", "the choice after Enter, the box ticked");
 
     start_pick(p);
     dialog = wait_picker(p.thread_id);
     gui::press(VK_ESCAPE);
-    expect_text(finish_pick(p), "", "the choice after Esc");
+    expect_text(finish_pick(p, "Esc"), "", "the choice after Esc");
 
     start_pick(p);
     dialog = wait_picker(p.thread_id);
     gui::click_button(dialog, IDOK, "OK");
-    expect_text(finish_pick(p), "1*" + printers.front().port + "*" + printers.front().name + "*", "the choice of the default by OK");
+    expect_text(finish_pick(p, "OK"), "1*" + printers.front().port + "*" + printers.front().name + "*", "the choice of the default by OK");
 
     const SpoolText spool = function_of<SpoolText>("TXTSPOOL.DLL", "SpoolText");
     const std::string dir = fixtures::fresh_folder("print_library");
@@ -219,11 +225,11 @@ void gone(const std::string& name, const char* ready, const char* done) {
 void no_printers() {
     Pick p{function_of<PickPrinter>("PRNPICK.DLL", "PICKPRINTER")};
     start_pick(p);
-    HWND box = wait_picker(p.thread_id);
+    HWND box = gui::wait_window({"#32770", picker::caption, false, p.thread_id}, "the message box");
     expect_text(gui::message_box_text(box), picker::no_printer_message, "the message");
     check(GetDlgItem(box, picker::printer_list) == nullptr, "a message box, not the list");
     gui::click_button(box, IDOK, "the message's OK");
-    expect_text(finish_pick(p), "", "the choice with no printer");
+    expect_text(finish_pick(p, "the message's OK"), "", "the choice with no printer");
 }
 
 HWND wait_date_prompt(DWORD thread) {
@@ -309,7 +315,7 @@ void print_session(const std::string& company, const std::string& date, const Pr
     const DWORD thread = call.thread_id;
 
     HWND dialog = print_until_picker(main, thread, date);
-    expect_picker(dialog, thread, {raw, pdf, drawn});
+    expect_picker(dialog, {raw, pdf, drawn});
     if (ready != nullptr) hold_for_picture(dialog, ready, done);
     gui::press(VK_ESCAPE);
     wait_run_ended(dialog, main, thread, "Esc");
