@@ -2,10 +2,10 @@
 # The module on the demo company, made anew in build/demo-company on every run
 # (a run saves what it enters into the company, and the next one must start
 # from the same worksheet). On a display the real window opens under Wine,
-# through the stand-in host program, for you to work. Without one, a short
-# scripted reconciliation runs through the real window on an Xvfb screen, a
-# picture of the window is saved, and the resulting report is printed on the
-# terminal.
+# through the stand-in host program with the real printing libraries, for you
+# to work. Without one, a short scripted reconciliation runs through the real
+# window on an Xvfb screen, a picture of the window is saved, and the
+# resulting report is printed on the terminal.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,8 +25,10 @@ if [ -n "${DISPLAY:-}" ]; then
   source "$root/tests/wine/wine_screen.sh" "$root/build/win32"
   require_wine
   prepare_prefix
-  say "opening the window under Wine on display $DISPLAY (close it to finish)"
-  cd "$root/build/win32/run"
+  # The host beside the real printing libraries: File, Print Reconcilliation
+  # prints on the printers this machine's print spooler (CUPS) has.
+  say "opening the window under Wine on display $DISPLAY (close it to finish); the report prints on this machine's printers"
+  cd "$root/build/win32/run/printing"
   exec wine glhost.exe "$windows_company"
 fi
 

@@ -15,13 +15,21 @@ namespace {
 // A window of the module's thread answers within this, or the module is hung.
 constexpr UINT answer_ms = 5000;
 
-LRESULT ask(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+// `wide`: the message in its UTF-16 form, for text of another process.
+LRESULT ask(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bool wide = false) {
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutA(window, message, wparam, lparam, SMTO_NORMAL, answer_ms, &result)) {
+    const auto send = wide ? SendMessageTimeoutW : SendMessageTimeoutA;
+    if (!send(window, message, wparam, lparam, SMTO_NORMAL, answer_ms, &result)) {
         if (!IsWindow(window)) return 0;
         throw Stuck{"the module's window did not answer message " + std::to_string(message)};
     }
     return static_cast<LRESULT>(result);
+}
+
+bool of_other_process(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    return process != GetCurrentProcessId();
 }
 
 struct Search {
@@ -134,9 +142,20 @@ std::vector<std::string> rows_of(HWND list) {
     const LRESULT count = ask(list, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
         const LRESULT length = ask(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
-        std::string row(static_cast<std::size_t>(length < 0 ? 0 : length) + 1, '\0');
-        ask(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row.data()));
-        row.resize(row.size() - 1);
+        const std::size_t n = static_cast<std::size_t>(length < 0 ? 0 : length);
+        std::string row(n + 1, '\0');
+        if (of_other_process(list)) {
+            // Wine answers an 8-bit LB_GETTEXT from another process in UTF-16,
+            // two bytes a character, past the end of a buffer sized for 8-bit
+            // text: asked in UTF-16, the answer fits and is converted here.
+            std::wstring wide(n + 1, L'\0');
+            ask(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(wide.data()), true);
+            const int got = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, row.data(), static_cast<int>(row.size()), nullptr, nullptr);
+            row.resize(got > 0 ? static_cast<std::size_t>(got) - 1 : 0);
+        } else {
+            ask(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row.data()));
+            row.resize(n);
+        }
         rows.push_back(row);
     }
     return rows;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the module's scenarios under Wine, each group on an Xvfb screen of its
-# own, and prints the sum as "N passed, M failed". Exits non-zero when any
-# failed or the run could not start.
+# own, then the real printing libraries on a CUPS server of their own
+# (print_to_cups.sh), and prints the sum as "N passed, M failed". Exits
+# non-zero when any failed or the run could not start.
 #
 #   tests/wine/run_wine_tests.sh [BUILD_DIR]     (default: build/win32)
 set -uo pipefail
@@ -23,11 +24,14 @@ prepare_prefix || give_up "no Wine prefix"
 
 passed=0
 failed=0
-if bash "$root/tests/wine/check_module_file.sh" "$run_dir/ledgpair3.dll"; then
-  passed=$((passed + 1))
-else
-  failed=$((failed + 1))
-fi
+# The module and the real printing libraries as files.
+for dll_export in "ledgpair3.dll RECONCILE" "printing/PRNPICK.DLL PICKPRINTER" "printing/TXTSPOOL.DLL SpoolText"; do
+  if bash "$root/tests/wine/check_module_file.sh" "$run_dir/${dll_export% *}" "${dll_export#* }"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+  fi
+done
 
 # The unit tests of amounts, masks, lines and layout, cross-built: the 32-bit
 # module must round and format exactly as the native build.
@@ -48,6 +52,17 @@ else
   failed=$((failed + 1))
 fi
 
+add_summary() {  # "N passed, M failed" (empty when there was none), WHAT ended with it
+  if [ -z "$1" ]; then
+    echo "wine tests: $2 ended without a summary"
+    failed=$((failed + 1))
+  else
+    passed=$((passed + ${1%% passed*}))
+    local rest=${1#*passed, }
+    failed=$((failed + ${rest%% failed}))
+  fi
+}
+
 group() {  # screen, then the driver's arguments
   local screen=$1; shift
   echo "-- screen $screen"
@@ -56,7 +71,7 @@ group() {  # screen, then the driver's arguments
     failed=$((failed + 1))
     return
   fi
-  local out summary rest again
+  local out summary again
   out=$(mktemp)
   (cd "$run_dir" && timeout 300 wine wine_tests.exe "$@") 2>&1 | tr -d '\r' | tee "$out"
   summary=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$out" | tail -1)
@@ -80,14 +95,7 @@ group() {  # screen, then the driver's arguments
     fi
     rm -f "$out.again"
   fi
-  if [ -z "$summary" ]; then
-    echo "wine tests: the driver ended without a summary on screen $screen"
-    failed=$((failed + 1))
-  else
-    passed=$((passed + ${summary%% passed*}))
-    rest=${summary#*passed, }
-    failed=$((failed + ${rest%% failed}))
-  fi
+  add_summary "$summary" "the driver on screen $screen"
   rm -f "$out"
   stop_screen
 }
@@ -98,6 +106,13 @@ group 801x600x24 --expect-width 801 placement
 group 640x480x24 --expect-width 640 placement layout
 # Wine runs on an 8-bit screen here: the window then has its 43 controls.
 group 1024x768x8 --expect-depth 8 low_colour
+
+# The real printing libraries on a print spooler of the test's own.
+echo "-- printing on a CUPS server"
+out=$(mktemp)
+bash "$root/tests/wine/print_to_cups.sh" "$build" 2>&1 | tee "$out"
+add_summary "$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$out" | tail -1)" "the printing test"
+rm -f "$out"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

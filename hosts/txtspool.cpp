@@ -1,0 +1,206 @@
+// The text-printing library TXTSPOOL.DLL. SpoolText reads the spool command
+// as data, opens the printer it names and prints the report file there: as
+// the file's own bytes (a raw job) on a printer that takes raw text, else as
+// pages drawn through the printer's drawing surface. It shows nothing: every
+// outcome is its answer (hosts/txtspool.h).
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "hosts/drawn_page.h"
+#include "hosts/spool_job.h"
+#include "hosts/text_printer.h"
+#include "hosts/txtspool.h"
+
+extern "C" std::int32_t __stdcall SpoolText(std::int32_t flags, const char* command);
+
+namespace {
+
+namespace result = host::spool_result;
+
+// What the spooler shows in its queue, and what a PDF printer names its file after.
+constexpr const char* document_name = "ledgpair.txt";
+constexpr const wchar_t* document_name_wide = L"ledgpair.txt";
+// Far beyond any report the module writes (two full sides make a few megabytes).
+constexpr DWORD largest_report = 256u << 20;
+
+// The whole file; false when it cannot be opened or read, or is empty.
+bool read_report(const std::string& path, std::string& bytes) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD high = 0;
+    const DWORD size = GetFileSize(file, &high);
+    bool ok = size != INVALID_FILE_SIZE && high == 0 && size > 0 && size <= largest_report;
+    if (ok) {
+        bytes.resize(size);
+        DWORD got = 0;
+        ok = ReadFile(file, bytes.data(), size, &got, nullptr) && got == size;
+    }
+    CloseHandle(file);
+    return ok;
+}
+
+struct PrinterHandle {
+    HANDLE handle = nullptr;
+    ~PrinterHandle() {
+        if (handle != nullptr) ClosePrinter(handle);
+    }
+};
+
+// The printer's driver and port, as the spooler reports them.
+bool driver_and_port(HANDLE printer, std::string& driver, std::string& port) {
+    DWORD needed = 0;
+    GetPrinterA(printer, 2, nullptr, 0, &needed);
+    if (needed == 0) return false;
+    std::vector<BYTE> buffer(needed);
+    if (!GetPrinterA(printer, 2, buffer.data(), needed, &needed)) return false;
+    const auto* info = reinterpret_cast<const PRINTER_INFO_2A*>(buffer.data());
+    driver = info->pDriverName != nullptr ? info->pDriverName : "";
+    port = info->pPortName != nullptr ? info->pPortName : "";
+    return true;
+}
+
+std::int32_t print_raw(HANDLE printer, const std::string& bytes) {
+    DOC_INFO_1A document{const_cast<char*>(document_name), nullptr, const_cast<char*>("RAW")};
+    if (StartDocPrinterA(printer, 1, reinterpret_cast<BYTE*>(&document)) == 0) return result::not_started;
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - sent, 64 * 1024));
+        if (!WritePrinter(printer, const_cast<char*>(bytes.data() + sent), chunk, &written) || written == 0) {
+            AbortPrinter(printer);
+            return result::write_failed;
+        }
+        sent += written;
+    }
+    return EndDocPrinter(printer) ? result::printed : result::write_failed;
+}
+
+// The device context and the objects made for it, released in any case.
+struct Surface {
+    HDC dc = nullptr;
+    HFONT font = nullptr;
+    HPEN pen = nullptr;
+    bool in_document = false;
+    ~Surface() {
+        if (dc == nullptr) return;
+        if (in_document) AbortDoc(dc);
+        SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+        if (font != nullptr) DeleteObject(font);
+        if (pen != nullptr) DeleteObject(pen);
+        DeleteDC(dc);
+    }
+};
+
+host::PrintableArea area_of(HDC dc) {
+    host::PrintableArea a;
+    a.width = GetDeviceCaps(dc, HORZRES);
+    a.height = GetDeviceCaps(dc, VERTRES);
+    a.offset_x = GetDeviceCaps(dc, PHYSICALOFFSETX);
+    a.offset_y = GetDeviceCaps(dc, PHYSICALOFFSETY);
+    a.paper_width = GetDeviceCaps(dc, PHYSICALWIDTH);
+    a.paper_height = GetDeviceCaps(dc, PHYSICALHEIGHT);
+    a.dpi_x = GetDeviceCaps(dc, LOGPIXELSX);
+    a.dpi_y = GetDeviceCaps(dc, LOGPIXELSY);
+    return a;
+}
+
+// One line: its characters in their columns through the font, with the
+// box-drawing characters left blank there and drawn as strokes instead, so
+// that they join their neighbours whatever the font's glyphs look like.
+void draw_line(const Surface& s, const host::PageLayout& layout, int baseline_offset, int row, const std::u32string& line) {
+    const int top = layout.top + row * layout.line_height;
+    std::wstring text;
+    text.reserve(line.size());
+    bool any_text = false;
+    for (const char32_t c : line) {
+        const bool box = host::is_box_drawing(c) || c > 0xFFFF;
+        text += box ? L' ' : static_cast<wchar_t>(c);
+        any_text = any_text || (!box && c != U' ');
+    }
+    if (any_text) {
+        const std::vector<INT> advances(text.size(), layout.cell_width);
+        ExtTextOutW(s.dc, layout.left, top + baseline_offset, 0, nullptr, text.data(), static_cast<UINT>(text.size()),
+                    advances.data());
+    }
+    for (std::size_t column = 0; column < line.size(); ++column) {
+        const int left = layout.left + static_cast<int>(column) * layout.cell_width;
+        for (const host::Stroke& stroke : host::box_strokes(line[column], layout)) {
+            MoveToEx(s.dc, left + stroke.x1, top + stroke.y1, nullptr);
+            LineTo(s.dc, left + stroke.x2, top + stroke.y2);
+        }
+    }
+}
+
+std::int32_t print_drawn(const std::string& printer, const std::string& bytes) {
+    const std::vector<host::PrintedPage> pages = host::render_pages(bytes);
+    if (pages.empty()) return result::no_report;
+    std::size_t lines = 1;
+    for (const auto& page : pages) lines = std::max(lines, page.lines.size());
+
+    Surface s;
+    s.dc = CreateDCA("WINSPOOL", printer.c_str(), nullptr, nullptr);
+    if (s.dc == nullptr) return result::not_started;
+    const host::PageLayout layout = host::lay_out_page(area_of(s.dc), host::page_columns, lines);
+    s.font = CreateFontW(-layout.font_height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New");
+    s.pen = CreatePen(PS_SOLID, layout.pen_width, RGB(0, 0, 0));
+    if (s.font == nullptr || s.pen == nullptr) return result::not_started;
+    SelectObject(s.dc, s.font);
+    SelectObject(s.dc, s.pen);
+    SetBkMode(s.dc, TRANSPARENT);
+    SetTextColor(s.dc, RGB(0, 0, 0));
+    SetTextAlign(s.dc, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
+    // The text's own height centred in its line.
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(s.dc, &metrics);
+    const int baseline_offset = (layout.line_height - (metrics.tmAscent + metrics.tmDescent)) / 2 + metrics.tmAscent;
+
+    DOCINFOW document{};
+    document.cbSize = sizeof document;
+    document.lpszDocName = document_name_wide;
+    if (StartDocW(s.dc, &document) <= 0) return result::not_started;
+    s.in_document = true;
+    for (const auto& page : pages) {
+        if (StartPage(s.dc) <= 0) return result::write_failed;
+        for (std::size_t row = 0; row < page.lines.size(); ++row) {
+            draw_line(s, layout, baseline_offset, static_cast<int>(row), page.lines[row]);
+        }
+        if (EndPage(s.dc) <= 0) return result::write_failed;
+    }
+    s.in_document = false;
+    return EndDoc(s.dc) > 0 ? result::printed : result::write_failed;
+}
+
+std::int32_t spool(const char* command) {
+    if (command == nullptr) return result::bad_command;
+    const host::SpoolRead read = host::read_spool_command(command);
+    if (!read.ok) return result::bad_command;
+    std::string bytes;
+    if (!read_report(read.job.file, bytes)) return result::no_report;
+
+    PrinterHandle printer;
+    if (!OpenPrinterA(const_cast<char*>(read.job.printer.c_str()), &printer.handle, nullptr)) return result::no_printer;
+    std::string driver, port;
+    if (!driver_and_port(printer.handle, driver, port)) return result::no_printer;
+    if (host::print_raw(read.job, driver, port)) return print_raw(printer.handle, bytes);
+    return print_drawn(read.job.printer, bytes);
+}
+
+}  // namespace
+
+extern "C" std::int32_t __stdcall SpoolText(std::int32_t /*flags: reserved*/, const char* command) {
+    // Nothing may leave through the caller's stdcall frame, and nothing is shown.
+    try {
+        return spool(command);
+    } catch (const std::bad_alloc&) {
+        return result::out_of_memory;
+    } catch (...) {
+        return result::write_failed;
+    }
+}
