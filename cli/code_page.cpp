@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/utf8.h"
+
 namespace cli {
 
 namespace {
@@ -17,19 +19,6 @@ constexpr char32_t high_controls[32] = {
 char32_t character_of(unsigned char byte) {
     if (byte >= 0x80 && byte <= 0x9F && high_controls[byte - 0x80] != 0) return high_controls[byte - 0x80];
     return byte;
-}
-
-void append_character(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 std::optional<unsigned char> byte_of(char32_t c) {
@@ -134,7 +123,7 @@ void append_utf8(std::string& out, std::string_view text) {
     std::size_t from = 0;
     for (std::size_t i = next_high_byte(text, 0); i < text.size(); i = next_high_byte(text, i + 1)) {
         out.append(text.substr(from, i - from));
-        append_character(out, character_of(static_cast<unsigned char>(text[i])));
+        common::append_utf8(out, character_of(static_cast<unsigned char>(text[i])));
         from = i + 1;
     }
     out.append(text.substr(from));

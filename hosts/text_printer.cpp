@@ -1,5 +1,7 @@
 #include "hosts/text_printer.h"
 
+#include "common/utf8.h"
+
 namespace host {
 
 namespace {
@@ -51,23 +53,6 @@ struct Sheet {
     }
 };
 
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 }  // namespace
 
@@ -80,7 +65,7 @@ char32_t cp437_to_unicode(unsigned char byte) {
 std::string to_utf8(std::u32string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (const char32_t c : text) append_utf8(out, c);
+    for (const char32_t c : text) common::append_utf8(out, c);
     return out;
 }
 
@@ -120,7 +105,7 @@ std::vector<PrintedPage> render_pages(std::string_view bytes) {
 
 std::string render_printout(std::string_view bytes) {
     std::string rule;
-    for (std::size_t i = 0; i < page_columns; ++i) append_utf8(rule, U'═');
+    for (std::size_t i = 0; i < page_columns; ++i) common::append_utf8(rule, U'═');
     std::string out;
     for (const auto& page : render_pages(bytes)) {
         for (const auto& line : page.lines) {
