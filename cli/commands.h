@@ -16,6 +16,10 @@ inline constexpr int exit_usage = 2;    // bad usage, a line of the wrong shape,
 // "ledgpair: " and the message, on stderr.
 void complain(const std::string& message);
 
+// A whole input file's bytes; none, the reason said, when it cannot be read
+// (`when_directory` is what is said when the name is a folder's).
+std::optional<std::string> read_whole_file(const std::string& name, const std::string& when_directory);
+
 struct AccountsOptions {
     std::string directory;
     bool json = false;

@@ -4,9 +4,6 @@
 // that the plan is what typing it into the window would do.
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -430,27 +427,6 @@ nlohmann::json plan_json(const MatchOptions& o, const Statement& s, const Planne
             {"reconciled", b.reconciled()}};
 }
 
-// The file's bytes, or the reason (already said) why not.
-std::optional<std::string> read_file(const std::string& name) {
-    std::error_code error;
-    if (std::filesystem::is_directory(name, error)) {
-        complain("cannot read " + name + ": it is a directory");
-        return std::nullopt;
-    }
-    std::ifstream in(name, std::ios::binary);
-    std::string bytes;
-    try {
-        if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::exception&) {
-        in.setstate(std::ios::badbit);
-    }
-    if (!in || in.bad()) {
-        complain("cannot read " + name);
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 }  // namespace
 
 int match(const MatchOptions& o) {
@@ -468,7 +444,7 @@ int match(const MatchOptions& o) {
             return exit_usage;
         }
     }
-    const auto bytes = read_file(o.statement);
+    const auto bytes = read_whole_file(o.statement, "cannot read " + o.statement + ": it is a directory");
     if (!bytes) return exit_failure;
     const StatementRead read = read_statement(o.statement, *bytes);
     if (read.error) {

@@ -1,7 +1,4 @@
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "cli/commands.h"
@@ -11,29 +8,7 @@
 namespace cli {
 
 std::optional<std::string> read_report_file(const std::string& file) {
-    std::error_code error;
-    if (std::filesystem::is_directory(file, error)) {
-        complain("cannot show " + file + ": it is a directory, not a report file");
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        complain("cannot read " + file);
-        return std::nullopt;
-    }
-    std::string bytes;
-    // A read that fails half-way (a file that went away, say) is said, never an abort.
-    try {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::exception&) {
-        complain("cannot read " + file);
-        return std::nullopt;
-    }
-    if (in.bad()) {
-        complain("cannot read " + file);
-        return std::nullopt;
-    }
-    return bytes;
+    return read_whole_file(file, "cannot show " + file + ": it is a directory, not a report file");
 }
 
 int view(const ViewOptions& options) {
