@@ -7,12 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "report/spool_command.h"
+
 namespace host {
 
-inline constexpr std::string_view report_file_name = "\\ledgpair.txt";
-// The one option: draw the pages even on a printer that takes raw text.
-inline constexpr std::string_view draw_option = "/NP";
-inline constexpr std::string_view columns_suffix = " /80";
+// The report file's name, the one option (draw the pages even on a printer
+// that takes raw text) and the command's end, as the module writes them.
+inline constexpr std::string_view report_file_name = report::report_file_suffix;
+inline constexpr std::string_view draw_option = report::no_printer_codes_option;
+inline constexpr std::string_view columns_suffix = report::columns_suffix;
 
 struct SpoolJob {
     std::string file;     // the data folder followed by "\ledgpair.txt"

@@ -18,7 +18,7 @@ std::string spool_command(std::string_view data_directory, std::string_view choi
     // LPT1: and LPT1 are the same port to the library.
     std::string_view device = common::trim_blanks(choice_field(choice, 2));
     if (!device.empty() && device.back() == ':') device.remove_suffix(1);
-    const std::string_view option = choice_field(choice, 4) == "N" ? "/NP" : "";
+    const std::string_view option = choice_field(choice, 4) == "N" ? no_printer_codes_option : "";
 
     std::string command(data_directory);
     command += report_file_suffix;
@@ -28,7 +28,7 @@ std::string spool_command(std::string_view data_directory, std::string_view choi
     command += choice_field(choice, 3);
     command += ',';
     command += option;
-    command += " /80";
+    command += columns_suffix;
     return command;
 }
 

@@ -9,6 +9,10 @@
 namespace report {
 
 inline constexpr std::string_view report_file_suffix = "\\ledgpair.txt";
+// The command's one option, chosen by field 4 "N", and its fixed end; the
+// text-printing library reads them back.
+inline constexpr std::string_view no_printer_codes_option = "/NP";
+inline constexpr std::string_view columns_suffix = " /80";
 
 // Field n (from 1) of the printer choice, split at every "*"; empty when the
 // choice has fewer fields.
