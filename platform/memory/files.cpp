@@ -1,0 +1,238 @@
+// The platform:: file functions over files held in memory.
+#include "platform/memory/memory.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <memory>
+
+namespace {
+
+struct File {
+    std::string name;  // as first created, for listing
+    std::string bytes;
+    int holders = 0;  // handles and holds on the file
+    bool held_alone = false;
+};
+
+enum class Access { read, write, both };
+
+struct Handle {
+    std::shared_ptr<File> file;
+    Access access = Access::both;
+    bool open = false;
+};
+
+std::map<std::string, std::shared_ptr<File>> all_files;
+std::vector<Handle> handles;  // a handle's value is its place here
+std::vector<std::shared_ptr<File>> held_by_others;
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The name every spelling of a file comes to, or nothing when the name
+// cannot name a file.
+std::optional<std::string> key_of(const std::string& name) {
+    if (name.empty() || name.find('\0') != std::string::npos) return std::nullopt;
+    std::string key = name;
+    std::replace(key.begin(), key.end(), '\\', '/');
+    std::transform(key.begin(), key.end(), key.begin(), ascii_lower);
+    const std::size_t slash = key.rfind('/');
+    const std::size_t leaf_start = slash == std::string::npos ? 0 : slash + 1;
+    while (key.size() > leaf_start && key.back() == '.') key.pop_back();
+    if (key.size() == leaf_start) return std::nullopt;
+    return key;
+}
+
+std::shared_ptr<File> find(const std::string& name) {
+    const auto key = key_of(name);
+    if (!key) return nullptr;
+    const auto it = all_files.find(*key);
+    return it == all_files.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<File> find_or_create(const std::string& name) {
+    const auto key = key_of(name);
+    if (!key) return nullptr;
+    auto& slot = all_files[*key];
+    if (!slot) {
+        slot = std::make_shared<File>();
+        slot->name = name;
+    }
+    return slot;
+}
+
+bool may_take(const File& file, bool alone) { return !file.held_alone && (!alone || file.holders == 0); }
+
+void take(File& file, bool alone) {
+    ++file.holders;
+    file.held_alone = alone;
+}
+
+platform::FileHandle new_handle(std::shared_ptr<File> file, Access access) {
+    handles.push_back(Handle{std::move(file), access, true});
+    return static_cast<platform::FileHandle>(handles.size() - 1);
+}
+
+Handle* usable(platform::FileHandle file) {
+    if (file < 0 || static_cast<std::size_t>(file) >= handles.size()) return nullptr;
+    Handle& handle = handles[static_cast<std::size_t>(file)];
+    return handle.open ? &handle : nullptr;
+}
+
+bool in_range(std::uint64_t offset, std::size_t count) {
+    constexpr auto max_offset = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    return offset <= max_offset && count <= max_offset - offset;
+}
+
+platform::FileHandle open_as(const std::shared_ptr<File>& file, platform::Sharing sharing, Access access) {
+    const bool alone = sharing == platform::Sharing::none;
+    if (!file || !may_take(*file, alone)) return platform::no_file;
+    take(*file, alone);
+    return new_handle(file, access);
+}
+
+}  // namespace
+
+namespace memory {
+
+void reset() {
+    all_files.clear();
+    handles.clear();
+    held_by_others.clear();
+}
+
+void put(const std::string& name, std::string bytes) {
+    if (const auto file = find_or_create(name)) file->bytes = std::move(bytes);
+}
+
+std::optional<std::string> contents(const std::string& name) {
+    const auto file = find(name);
+    if (!file) return std::nullopt;
+    return file->bytes;
+}
+
+std::vector<std::pair<std::string, std::string>> files() {
+    std::vector<std::pair<std::string, std::string>> listing;
+    for (const auto& [key, file] : all_files) listing.emplace_back(file->name, file->bytes);
+    return listing;
+}
+
+bool hold(const std::string& name, platform::Sharing sharing) {
+    const auto file = find(name);
+    const bool alone = sharing == platform::Sharing::none;
+    if (!file || !may_take(*file, alone)) return false;
+    take(*file, alone);
+    held_by_others.push_back(file);
+    return true;
+}
+
+void release_held() {
+    for (const auto& file : held_by_others) {
+        --file->holders;
+        if (file->holders == 0) file->held_alone = false;
+    }
+    held_by_others.clear();
+}
+
+int open_handles() {
+    return static_cast<int>(std::count_if(handles.begin(), handles.end(), [](const Handle& h) { return h.open; }));
+}
+
+}  // namespace memory
+
+namespace platform {
+
+FileHandle open_file(const std::string& name, Sharing sharing) {
+    const auto existing = find(name);
+    if (existing && !may_take(*existing, sharing == Sharing::none)) return no_file;
+    return open_as(existing ? existing : find_or_create(name), sharing, Access::both);
+}
+
+FileHandle open_existing_file(const std::string& name, Sharing sharing) { return open_as(find(name), sharing, Access::read); }
+
+// Cut only once the file is ours, so a file someone holds keeps its bytes.
+FileHandle create_empty_file(const std::string& name) {
+    const auto existing = find(name);
+    if (existing && !may_take(*existing, true)) return no_file;
+    const auto file = existing ? existing : find_or_create(name);
+    const FileHandle handle = open_as(file, Sharing::none, Access::write);
+    if (handle != no_file) file->bytes.clear();
+    return handle;
+}
+
+std::int64_t file_size(FileHandle file) {
+    const Handle* handle = usable(file);
+    return handle ? static_cast<std::int64_t>(handle->file->bytes.size()) : -1;
+}
+
+bool read_file(FileHandle file, std::uint64_t offset, void* buffer, std::size_t count, std::size_t& got) {
+    got = 0;
+    const Handle* handle = usable(file);
+    if (!handle || handle->access == Access::write || !in_range(offset, count) || (buffer == nullptr && count > 0)) return false;
+    const std::string& bytes = handle->file->bytes;
+    if (offset >= bytes.size()) return true;
+    got = std::min<std::size_t>(count, bytes.size() - static_cast<std::size_t>(offset));
+    if (got > 0) std::memcpy(buffer, bytes.data() + offset, got);
+    return true;
+}
+
+bool write_file(FileHandle file, std::uint64_t offset, const void* buffer, std::size_t count) {
+    const Handle* handle = usable(file);
+    if (!handle || handle->access == Access::read || !in_range(offset, count) || (buffer == nullptr && count > 0)) return false;
+    std::string& bytes = handle->file->bytes;
+    const std::uint64_t end = offset + count;
+    if (end > bytes.max_size()) return false;
+    if (end > bytes.size()) bytes.resize(static_cast<std::size_t>(end), '\0');
+    if (count > 0) std::memcpy(bytes.data() + offset, buffer, count);
+    return true;
+}
+
+bool flush_file(FileHandle file) { return usable(file) != nullptr; }
+
+void close_file(FileHandle file) {
+    Handle* handle = usable(file);
+    if (!handle) return;
+    File& f = *handle->file;
+    --f.holders;
+    if (f.holders == 0) f.held_alone = false;
+    handle->open = false;
+    handle->file.reset();
+}
+
+bool file_exists(const std::string& name) { return find(name) != nullptr; }
+
+// Neither end may be held: the disk layers refuse to replace a held file,
+// and the host's refuses to move one away.
+bool replace_file(const std::string& from, const std::string& to) {
+    const auto from_key = key_of(from);
+    const auto to_key = key_of(to);
+    if (!from_key || !to_key) return false;
+    const auto source = all_files.find(*from_key);
+    if (source == all_files.end() || source->second->holders > 0) return false;
+    if (*from_key == *to_key) return true;
+    const auto target = all_files.find(*to_key);
+    if (target != all_files.end() && target->second->holders > 0) return false;
+    std::shared_ptr<File> moved = source->second;
+    all_files.erase(source);
+    // The target keeps the name it was created with; a new one takes its own.
+    if (target != all_files.end()) {
+        moved->name = target->second->name;
+        target->second = std::move(moved);
+    } else {
+        moved->name = to;
+        all_files.emplace(*to_key, std::move(moved));
+    }
+    return true;
+}
+
+bool delete_file(const std::string& name) {
+    const auto key = key_of(name);
+    if (!key) return false;
+    const auto it = all_files.find(*key);
+    if (it == all_files.end() || it->second->holders > 0) return false;
+    all_files.erase(it);
+    return true;
+}
+
+}  // namespace platform
