@@ -3,7 +3,7 @@
 # then configures and builds. Safe to run again and again.
 #
 #   scripts/setup.sh            native build and the Windows cross build
-#   scripts/setup.sh --all      also the native build with sanitizers
+#   scripts/setup.sh --all      also the native build with sanitizers and the fuzz targets
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,6 +28,8 @@ packages+=(pkg-config libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-
 # Printing for real under Wine: a CUPS server with a PDF printer for the
 # printing test, and the 32-bit CUPS library Wine finds printers through.
 packages+=(cups printer-driver-cups-pdf libcups2:i386)
+# The fuzz targets: clang with libFuzzer and the sanitizers' runtime.
+packages+=(clang-14 libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -47,12 +49,13 @@ fi
 build() {  # folder, then cmake options
   local dir=$1; shift
   cmake -S "$root" -B "$root/$dir" "$@" >/dev/null
-  cmake --build "$root/$dir" -j "$jobs" >/dev/null
+  cmake --build "$root/$dir" -j "$jobs" ${target:+--target "$target"} >/dev/null
 }
 
 build build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo
 build build/win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release
 if [ $with_sanitizers -eq 1 ]; then
   build build/asan -DCMAKE_BUILD_TYPE=Debug -DLEDGPAIR_SANITIZE=ON
+  target=fuzzers build build/fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEDGPAIR_FUZZ=ON
 fi
 echo "setup: built in $root/build"
