@@ -42,6 +42,8 @@ run_one() {  # target: fuzz it, replay with timing, write a summary line
   local seeds="$root/tests/fuzz/corpus/$name"
   local work=${keep:+$keep/$name}
   work=${work:-$scratch/corpus-$name}
+  local inputs_from=("$work")
+  [ -d "$seeds" ] && inputs_from+=("$seeds")
   local log="$scratch/$name.log"
   mkdir -p "$work"
   [ -x "$program" ] || { echo "fuzz $name: not built" > "$scratch/$name.summary"; return 1; }
@@ -51,7 +53,7 @@ run_one() {  # target: fuzz it, replay with timing, write a summary line
   # input's time and the replay below holds them to 100 ms.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$program" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=4096 -print_final_stats=1 \
-      -artifact_prefix="$artifacts/$name-" "${dict[@]}" "$work" "$seeds" > "$log" 2>&1
+      -artifact_prefix="$artifacts/$name-" "${dict[@]}" "${inputs_from[@]}" > "$log" 2>&1
   local status=$?
   local runs
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
@@ -59,20 +61,22 @@ run_one() {  # target: fuzz it, replay with timing, write a summary line
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   if [ $status -ne 0 ]; then
     echo "fuzz $name: FAILED after ${runs:-?} executions; input saved in $artifacts" > "$scratch/$name.summary"
-    grep -E "ERROR|property failed|took|SUMMARY|^    #[0-9]" "$log" | head -30 >> "$scratch/$name.summary"
+    grep -E "ERROR|property failed|took|SUMMARY|^    #[0-9]" "$log" | head -30 >> "$scratch/$name.summary" ||
+      tail -5 "$log" >> "$scratch/$name.summary"
     return 1
   fi
   # The replay: every input of the corpus once, each timed.
   LEDGPAIR_FUZZ_SLOW_MS=100 "$program" -runs=0 -rss_limit_mb=4096 -artifact_prefix="$artifacts/$name-slow-" \
-    "$work" "$seeds" > "$log.replay" 2>&1
+    "${inputs_from[@]}" > "$log.replay" 2>&1
   status=$?
   local slowest
   slowest=$(sed -n 's/^slowest input: //p' "$log.replay" | tail -1)
   local inputs
-  inputs=$(( $(find "$work" -type f | wc -l) + $(find "$seeds" -type f | wc -l) ))
+  inputs=$(find "${inputs_from[@]}" -type f | wc -l)
   if [ $status -ne 0 ]; then
     echo "fuzz $name: FAILED on replay (an input over 100 ms or a fault); input saved in $artifacts" > "$scratch/$name.summary"
-    grep -E "ERROR|property failed|took|SUMMARY" "$log.replay" | head -10 >> "$scratch/$name.summary"
+    grep -E "ERROR|property failed|took|SUMMARY" "$log.replay" | head -10 >> "$scratch/$name.summary" ||
+      tail -5 "$log.replay" >> "$scratch/$name.summary"
     return 1
   fi
   echo "fuzz $name: $runs executions in $seconds s ($rate/s), no fault; $inputs inputs replayed, slowest ${slowest:-?}" > "$scratch/$name.summary"
