@@ -127,15 +127,35 @@ void exit_by_menu(Call& call, HWND main, unsigned return_ms) {
     wine_tests::expect_number(wait_return(call, return_ms), 0, "RECONCILE's result");
 }
 
+namespace {
+
+// Every host the driver starts is in one job that ends with the driver: a
+// scenario stopped for taking too long must not leave its hosts' windows up.
+HANDLE host_job() {
+    static const HANDLE job = [] {
+        HANDLE j = CreateJobObjectA(nullptr, nullptr);
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (j != nullptr) SetInformationJobObject(j, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+        return j;
+    }();
+    return job;
+}
+
+}  // namespace
+
 HostProcess::HostProcess(const std::string& directory) {
     call.directory = directory;
     std::string command = "\"";
     command.append(fixtures::run_folder()).append("glhost.exe\" \"").append(directory).append("\"");
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+    // Suspended until it is in the job, so that no window of it can escape.
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &startup, &info)) {
         throw Stuck{"starting glhost.exe"};
     }
+    if (host_job() != nullptr) AssignProcessToJobObject(host_job(), info.hProcess);
+    ResumeThread(info.hThread);
     call.thread_id = info.dwThreadId;
     last_host_thread = info.dwThreadId;
 }
@@ -151,7 +171,9 @@ HostProcess::~HostProcess() {
 }
 
 DWORD wait_exit(HostProcess& host, unsigned ms) {
-    if (WaitForSingleObject(host.info.hProcess, ms) != WAIT_OBJECT_0) throw Stuck{"glhost.exe " + std::to_string(host.info.dwProcessId) + " ending"};
+    if (WaitForSingleObject(host.info.hProcess, ms) != WAIT_OBJECT_0) {
+        throw Stuck{"glhost.exe " + std::to_string(host.info.dwProcessId) + " ending"};
+    }
     DWORD code = 99;
     GetExitCodeProcess(host.info.hProcess, &code);
     return code;
