@@ -106,6 +106,9 @@ group 801x600x24 --expect-width 801 placement
 group 640x480x24 --expect-width 640 placement layout
 # Wine runs on an 8-bit screen here: the window then has its 43 controls.
 group 1024x768x8 --expect-depth 8 low_colour
+# Two host programs on one data folder, their windows one over the other,
+# and a worksheet file that another program holds.
+group 1024x768x24 second_host_account_open second_host_at_picker worksheet_held_elsewhere
 
 # The real printing libraries on a print spooler of the test's own.
 echo "-- printing on a CUPS server"

@@ -18,6 +18,7 @@ struct Scenario {
 
 const std::vector<Scenario>& window_scenarios();
 const std::vector<Scenario>& entry_scenarios();
+const std::vector<Scenario>& two_host_scenarios();
 
 // What the screen under test is meant to be; 0 when not given.
 struct Expected {

@@ -68,8 +68,10 @@ HWND pick_account(const Call& call, int row, std::size_t bank_rows, std::size_t 
     gui::click(gui::row_rect(list, row));
     wait_for([&] { return SendMessageA(list, LB_GETCURSEL, 0, 0) == row - 1 || !IsWindow(picker); }, "the picker row selected");
     if (!IsWindow(picker)) {
+        // A host process's call has no thread handle of ours: it ends with the process.
+        const bool returned = call.thread != nullptr && WaitForSingleObject(call.thread, 0) == WAIT_OBJECT_0;
         throw Stuck{std::string("the picker, which closed on its own; the call ") +
-                    (WaitForSingleObject(call.thread, 0) == WAIT_OBJECT_0 ? "returned " + std::to_string(call.result) : "runs on")};
+                    (returned ? "returned " + std::to_string(call.result) : "runs on")};
     }
     gui::click_button(picker, controls::picker_ok, "the picker's OK");
     gui::wait_gone(picker, "the picker closing");
@@ -112,13 +114,69 @@ void wait_rows(HWND main, int list, const std::vector<std::string>& expected, co
     }
 }
 
-void exit_by_menu(Call& call, HWND main, unsigned return_ms) {
+void leave_by_menu(const Call& call, HWND main) {
     wait_foreground(main, "leaving by the File menu");
     gui::press_with(VK_MENU, 'F');
     wait_for([&] { return gui::find_window({"#32768", "", false, call.thread_id}) != nullptr; }, "the File menu opening");
     gui::press('X');
     gui::wait_gone(main, "the main window closing on Exit");
+}
+
+void exit_by_menu(Call& call, HWND main, unsigned return_ms) {
+    leave_by_menu(call, main);
     wine_tests::expect_number(wait_return(call, return_ms), 0, "RECONCILE's result");
+}
+
+namespace {
+
+// Every host the driver starts is in one job that ends with the driver: a
+// scenario stopped for taking too long must not leave its hosts' windows up.
+HANDLE host_job() {
+    static const HANDLE job = [] {
+        HANDLE j = CreateJobObjectA(nullptr, nullptr);
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (j != nullptr) SetInformationJobObject(j, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+        return j;
+    }();
+    return job;
+}
+
+}  // namespace
+
+HostProcess::HostProcess(const std::string& directory) {
+    call.directory = directory;
+    std::string command = "\"";
+    command.append(fixtures::run_folder()).append("glhost.exe\" \"").append(directory).append("\"");
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    // Suspended until it is in the job, so that no window of it can escape.
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &startup, &info)) {
+        throw Stuck{"starting glhost.exe"};
+    }
+    if (host_job() != nullptr) AssignProcessToJobObject(host_job(), info.hProcess);
+    ResumeThread(info.hThread);
+    call.thread_id = info.dwThreadId;
+    last_host_thread = info.dwThreadId;
+}
+
+HostProcess::~HostProcess() {
+    if (info.hProcess == nullptr) return;
+    if (WaitForSingleObject(info.hProcess, 0) != WAIT_OBJECT_0) {
+        TerminateProcess(info.hProcess, 1);
+        WaitForSingleObject(info.hProcess, 5000);
+    }
+    CloseHandle(info.hProcess);
+    CloseHandle(info.hThread);
+}
+
+DWORD wait_exit(HostProcess& host, unsigned ms) {
+    if (WaitForSingleObject(host.info.hProcess, ms) != WAIT_OBJECT_0) {
+        throw Stuck{"glhost.exe " + std::to_string(host.info.dwProcessId) + " ending"};
+    }
+    DWORD code = 99;
+    GetExitCodeProcess(host.info.hProcess, &code);
+    return code;
 }
 
 }  // namespace session

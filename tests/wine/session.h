@@ -44,12 +44,35 @@ HWND control(HWND main, int id);
 std::vector<std::string> rows(HWND main, int list);
 std::string text(HWND main, int id);
 
+// Keys go to the foreground window: waits until `window` is there.
+void wait_foreground(HWND window, const std::string& what);
+
 // Types into a text box after clicking into it, and waits until it shows the text.
 void type_into(const Call& call, HWND main, int box, const std::string& text, const std::string& shows);
 void press_enter_expecting_focus(const Call& call, int box, const std::string& what);
 void wait_rows(HWND main, int list, const std::vector<std::string>& expected, const std::string& what);
 
-// File, "E&xit" by its mnemonics (Alt+F, X), then waits for the call to return.
+// File, "E&xit" by its mnemonics (Alt+F, X), until the main window is gone.
+void leave_by_menu(const Call& call, HWND main);
+// The same, then waits for the call to return.
 void exit_by_menu(Call& call, HWND main, unsigned return_ms = 10000);
+
+// glhost.exe from the run folder on `directory`, a process of its own. Its
+// main thread calls RECONCILE, so `call` names that thread and holds no
+// handle: the process's end is the call's return.
+struct HostProcess {
+    PROCESS_INFORMATION info{};
+    Call call;
+
+    explicit HostProcess(const std::string& directory);
+    // One still running (its scenario got stuck) is ended: its windows must
+    // not stand in the way of the next scenario.
+    ~HostProcess();
+    HostProcess(const HostProcess&) = delete;
+    HostProcess& operator=(const HostProcess&) = delete;
+};
+
+// The host's exit code, RECONCILE's result; throws when it does not end within `ms`.
+DWORD wait_exit(HostProcess& host, unsigned ms = 10000);
 
 }  // namespace session

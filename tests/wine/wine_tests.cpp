@@ -78,6 +78,7 @@ using scenarios::Scenario;
 std::vector<Scenario> every_scenario() {
     std::vector<Scenario> all = scenarios::window_scenarios();
     for (const Scenario& s : scenarios::entry_scenarios()) all.push_back(s);
+    for (const Scenario& s : scenarios::two_host_scenarios()) all.push_back(s);
     return all;
 }
 
