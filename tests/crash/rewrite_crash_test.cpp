@@ -187,7 +187,7 @@ TEST_F(RewriteCrashTest, AKillAnywhereLeavesTheOldWorksheetOrTheNew) {
     std::uniform_int_distribution<long long> moment(-span_ns / 10, span_ns + span_ns / 10);
 
     const int kills = LEDGPAIR_CRASH_KILLS;
-    int before = 0, during = 0, after = 0;
+    int made = 0, before = 0, during = 0, after = 0;
     int old_outcomes = 0, new_outcomes = 0, old_during = 0, new_during = 0;
     for (int k = 0; k < kills; ++k) {
         restore(dir, old_set);
@@ -201,6 +201,7 @@ TEST_F(RewriteCrashTest, AKillAnywhereLeavesTheOldWorksheetOrTheNew) {
         }
         sleep_until(ready + std::chrono::nanoseconds(at < 0 ? -at : at));
         ::kill(child.pid, SIGKILL);
+        ++made;
         // Dead now: its done byte, if it got that far, is in the pipe.
         const int child_status = wait_for(child);
         const bool done = read_byte(child.report) == 'd';
@@ -233,7 +234,7 @@ TEST_F(RewriteCrashTest, AKillAnywhereLeavesTheOldWorksheetOrTheNew) {
     }
 
     std::printf("crash test: %d kills (%d before the rewrite, %d during it, %d after it) over a rewrite of %.1f ms, seed %u\n",
-                kills, before, during, after, std::chrono::duration<double, std::milli>(rewrite_time).count(), seed);
+                made, before, during, after, std::chrono::duration<double, std::milli>(rewrite_time).count(), seed);
     std::printf("crash test: old worksheet %d times, new worksheet %d times; of the kills during the rewrite %d old, %d new\n",
                 old_outcomes, new_outcomes, old_during, new_during);
     // Kills that all fell on one side of the rewrite would prove little.
