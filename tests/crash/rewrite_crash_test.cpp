@@ -58,17 +58,18 @@ void restore(const TempDir& dir, const FileSet& old_set) {
     for (std::size_t i = 0; i < old_set.size(); ++i) dir.write(file_names[i], old_set[i]);
 }
 
-struct Worksheet {
+// Both sides' lines, as the window would list them.
+struct Shown {
     std::vector<std::string> bank;
     std::vector<std::string> book;
-    bool operator==(const Worksheet&) const = default;
+    bool operator==(const Shown&) const = default;
 };
 
 // Opens the account as the module does (finishing or discarding an
 // interrupted rewrite) and takes what it shows; every file is closed after.
-Worksheet open_and_look(const TempDir& dir) {
+Shown open_and_look(const TempDir& dir) {
     open_worksheet(dir, "1010");
-    Worksheet shown{worksheet::state().bank.lines, worksheet::state().book.lines};
+    Shown shown{worksheet::state().bank.lines, worksheet::state().book.lines};
     reset_module();
     return shown;
 }
@@ -136,7 +137,7 @@ protected:
     void SetUp() override {
         ::signal(SIGPIPE, SIG_IGN);  // a go byte to a child already dead
         reset_module();
-        // Two full sides, and a journal-like second side of keys of their own.
+        // Two full sides, each with keys of its own.
         write_side(dir, "BA", "1010", side_of_size(worksheet::max_entries, ""));
         write_side(dir, "BO", "1010", side_of_keys(worksheet::max_entries, [](int i) { return "C" + std::to_string(10000 + i); }));
         old_set = read_set(dir);
@@ -150,7 +151,7 @@ protected:
     FileSet old_set;
     FileSet old_set_after_open;
     std::vector<std::string> old_names;
-    Worksheet old_shown;
+    Shown old_shown;
 };
 
 TEST_F(RewriteCrashTest, AKillAnywhereLeavesTheOldWorksheetOrTheNew) {
@@ -175,7 +176,7 @@ TEST_F(RewriteCrashTest, AKillAnywhereLeavesTheOldWorksheetOrTheNew) {
         // Entries deleted and added: no file may come out the same.
         ASSERT_NE(new_set[i].size(), old_set[i].size()) << file_names[i];
     }
-    const Worksheet new_shown = open_and_look(dir);
+    const Shown new_shown = open_and_look(dir);
     ASSERT_NE(new_shown, old_shown);
 
     std::random_device entropy;
@@ -217,7 +218,7 @@ TEST_F(RewriteCrashTest, AKillAnywhereLeavesTheOldWorksheetOrTheNew) {
         ASSERT_TRUE(done || (WIFSIGNALED(child_status) && WTERMSIG(child_status) == SIGKILL))
             << "kill " << k << ": the child ended by itself with status " << child_status;
 
-        const Worksheet shown = open_and_look(dir);
+        const Shown shown = open_and_look(dir);
         const FileSet now = read_set(dir);
         const bool is_old = now == old_set;
         const bool is_new = now == new_set;
