@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The timed run of the real ledgpair at the module's limits (not a test): show
 # and report on two full sides, apply of 1000 adds that fill the bank side,
-# apply of a 32767-line journal import. Each is the median of several runs,
+# apply of a 32767-line journal import, and show and report on two full sides
+# whose keys are all one (all equal, or all the ending balance's "~~~~~~"),
+# inputs whose sorting could go slow. Each is the median of several runs,
 # given as a ratio to a floor that any machine has: LC_ALL=C sort of the full
 # company's list lines. Missing a goal is reported, not failed; the exit status
 # is non-zero only when something cannot be built or run.
@@ -15,6 +17,7 @@ build=${1:-$root/build/native}
 [[ -d $build ]] && build=$(cd "$build" && pwd)
 ledgpair=$build/cli/ledgpair
 maker=$build/tests/make_bench_company
+one_key=$build/tests/make_one_key_sides
 runs=7
 account=1010
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -28,17 +31,18 @@ fail() {
   exit 1
 }
 
-if [[ ! -x $ledgpair || ! -x $maker ]]; then
-  echo "cli-bench: building ledgpair and make_bench_company in $build" >&2
+if [[ ! -x $ledgpair || ! -x $maker || ! -x $one_key ]]; then
+  echo "cli-bench: building ledgpair, make_bench_company and make_one_key_sides in $build" >&2
   # No compilers or cmake yet: the setup script installs them (and builds build/native).
   command -v cmake >/dev/null && command -v g++ >/dev/null || bash "$root/scripts/setup.sh"
   if [[ ! -f $build/CMakeCache.txt ]]; then
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || fail "cannot configure $build"
   fi
-  cmake --build "$build" -j "$jobs" --target ledgpair make_bench_company >/dev/null || fail "cannot build in $build"
+  cmake --build "$build" -j "$jobs" --target ledgpair make_bench_company make_one_key_sides >/dev/null || fail "cannot build in $build"
 fi
 [[ -x $ledgpair ]] || fail "no $ledgpair"
 [[ -x $maker ]] || fail "no $maker"
+[[ -x $one_key ]] || fail "no $one_key"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/cli-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -48,6 +52,12 @@ err=$work/messages
 for f in full adds import adds.tsv import.tsv import-new; do
   [[ -e $work/$f ]] || fail "make_bench_company left no $f"
 done
+# The full company again with both sides of one key: "equal" (all 100000)
+# and "ending" (all ~~~~~~).
+cp -R "$work/full" "$work/equal"
+"$one_key" "$work/equal" 100000 2>"$err" || fail "make_one_key_sides could not write the equal-key sides"
+cp -R "$work/full" "$work/ending"
+"$one_key" "$work/ending" '~~~~~~' 2>"$err" || fail "make_one_key_sides could not write the ending-key sides"
 
 # Microseconds into stamp_us; bash's own clock needs no process, so the
 # interval holds only the command timed.
@@ -61,21 +71,29 @@ stamp() {
 
 # The cases, the floor first. apply changes the files, so each of its runs
 # gets a fresh copy of its company, made before the clock starts.
-cases=(floor show adds import report)
+cases=(floor show adds import report show_equal report_equal show_ending report_ending)
 declare -A title=([floor]="" [show]="show, two full sides" [adds]="apply, 1000 adds filling the bank side"
-                  [import]="apply, import of a 32767-line journal" [report]="report, two full sides")
-declare -A goal=([show]=3 [adds]=4 [import]=4 [report]=3)  # times the floor
+                  [import]="apply, import of a 32767-line journal" [report]="report, two full sides"
+                  [show_equal]="show, two full sides, keys all equal" [report_equal]="report, two full sides, keys all equal"
+                  [show_ending]="show, two full sides, keys all ~~~~~~" [report_ending]="report, two full sides, keys all ~~~~~~")
+declare -A goal=([show]=3 [adds]=4 [import]=4 [report]=3
+                 [show_equal]=3 [report_equal]=3 [show_ending]=3 [report_ending]=3)  # times the floor
 # The copy is flushed to the disk before the clock starts: otherwise the
 # timed rewrite's waits for its own files would also wait out the copy's.
 no_preparing() { :; }
 fresh_adds() { rm -rf "$work/run"; cp -R "$work/adds" "$work/run"; sync; }
 fresh_import() { rm -rf "$work/run"; cp -R "$work/import" "$work/run"; sync; }
-declare -A prepare=([floor]=no_preparing [show]=no_preparing [adds]=fresh_adds [import]=fresh_import [report]=no_preparing)
+declare -A prepare=([floor]=no_preparing [show]=no_preparing [adds]=fresh_adds [import]=fresh_import [report]=no_preparing
+                    [show_equal]=no_preparing [report_equal]=no_preparing [show_ending]=no_preparing [report_ending]=no_preparing)
 run_floor() { LC_ALL=C sort "$work/shuffled" >/dev/null 2>"$err"; }
 run_show() { "$ledgpair" show "$work/full" "$account" >/dev/null 2>"$err"; }
 run_adds() { "$ledgpair" apply "$work/run" "$account" <"$work/adds.tsv" >/dev/null 2>"$err"; }
 run_import() { "$ledgpair" apply "$work/run" "$account" <"$work/import.tsv" >/dev/null 2>"$err"; }
 run_report() { "$ledgpair" report "$work/full" "$account" --date 11-30-2026 >/dev/null 2>"$err"; }
+run_show_equal() { "$ledgpair" show "$work/equal" "$account" >/dev/null 2>"$err"; }
+run_report_equal() { "$ledgpair" report "$work/equal" "$account" --date 11-30-2026 >/dev/null 2>"$err"; }
+run_show_ending() { "$ledgpair" show "$work/ending" "$account" >/dev/null 2>"$err"; }
+run_report_ending() { "$ledgpair" report "$work/ending" "$account" --date 11-30-2026 >/dev/null 2>"$err"; }
 
 # The bank side's line count as ledgpair show prints it, into bank_count.
 count_bank_lines() {
@@ -110,7 +128,9 @@ for ((round = 0; round <= runs; round++)); do
     ((round == 0)) || samples[$c]+="$((stamp_us - start))"$'\n'
   done
 done
-[[ -s $work/full/ledgpair.txt ]] || fail "report wrote no ledgpair.txt"
+for company in full equal ending; do
+  [[ -s $work/$company/ledgpair.txt ]] || fail "report wrote no ledgpair.txt for the $company company"
+done
 
 declare -A median
 for c in "${cases[@]}"; do
@@ -131,6 +151,10 @@ fresh_import
 run_import || fail "import: the command failed"
 count_bank_lines "$work/run"
 import_after=$bank_count
+count_bank_lines "$work/equal"
+equal_lines=$bank_count
+count_bank_lines "$work/ending"
+ending_lines=$bank_count
 
 echo "ledgpair at the module's limits: median of $runs runs after one warm-up ($build)"
 printf '%-44s %8s ms\n' "floor: LC_ALL=C sort of $floor_lines shuffled lines" "$(ms "$floor_us")"
@@ -143,10 +167,14 @@ for c in "${cases[@]:1}"; do
     $((ratio / 100)) $((ratio % 100)) "${goal[$c]}" "$verdict"
 done
 echo "after the adds the bank side holds $adds_after lines"
+echo "the one-key companies show $equal_lines (all equal) and $ending_lines (all ~~~~~~) bank lines"
 echo "the import added $((import_after - import_before)) entries (bank side $import_before -> $import_after lines)"
 # A difference is said, not failed: the timings were still taken.
 full_side=32767
 expected_new=$(<"$work/import-new")
 ((adds_after == full_side)) || echo "cli-bench: note: the adds should have filled the bank side to $full_side lines" >&2
+for n in "$equal_lines" "$ending_lines"; do
+  ((n == full_side)) || echo "cli-bench: note: a one-key company should show $full_side bank lines" >&2
+done
 ((import_after - import_before == expected_new)) || echo "cli-bench: note: the journal holds $expected_new new checks" >&2
 exit 0

@@ -79,6 +79,41 @@ void BM_RewriteBothFullSides(benchmark::State& state) {
 }
 BENCHMARK(BM_RewriteBothFullSides)->Unit(benchmark::kMillisecond);
 
+// Both sides full of one key: the same key 32767 times, or the ending
+// balance's key 32767 times. The lines differ only in their amounts, and
+// many are equal; the files are not in line order, so loading sorts them.
+void write_sides_of_one_key(const TempDir& dir, const std::string& key) {
+    const auto sides = side_of_keys(worksheet::max_entries, [&](int) { return key; });
+    write_side(dir, "BA", "1010", sides);
+    write_side(dir, "BO", "1010", sides);
+}
+
+void BM_LoadBothFullSidesOfOneKey(benchmark::State& state, const std::string& key) {
+    TempDir dir;
+    write_sides_of_one_key(dir, key);
+    open_worksheet(dir, "1010");
+    for (auto _ : state) {
+        reload();
+        benchmark::DoNotOptimize(worksheet::state().bank.lines.front().data());
+    }
+    state.counters["bank_lines"] = static_cast<double>(worksheet::state().bank.lines.size());
+    common::close_all_files();
+}
+BENCHMARK_CAPTURE(BM_LoadBothFullSidesOfOneKey, all_equal, std::string("100000"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadBothFullSidesOfOneKey, all_ending_balance, std::string(worksheet::ending_key))->Unit(benchmark::kMillisecond);
+
+void BM_RewriteBothFullSidesOfOneKey(benchmark::State& state, const std::string& key) {
+    TempDir dir;
+    write_sides_of_one_key(dir, key);
+    open_worksheet(dir, "1010");
+    for (auto _ : state) {
+        worksheet::rewrite_worksheet();
+    }
+    common::close_all_files();
+}
+BENCHMARK_CAPTURE(BM_RewriteBothFullSidesOfOneKey, all_equal, std::string("100000"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RewriteBothFullSidesOfOneKey, all_ending_balance, std::string(worksheet::ending_key))->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -89,6 +89,13 @@ std::vector<Rec> side_of_size(int n, const char* prefix) {
     return records;
 }
 
+std::vector<Rec> side_of_keys(int n, const std::function<std::string(int)>& key_of) {
+    std::vector<Rec> records;
+    records.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) records.push_back({key_of(i), "Check to a supplier", "-" + std::to_string(i % 997 + 1) + ".25"});
+    return records;
+}
+
 std::string line(const std::string& key, const std::string& description, const std::string& amount) {
     return worksheet::make_list_line(key, description, *worksheet::read_line_amount(amount));
 }

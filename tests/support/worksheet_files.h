@@ -1,6 +1,7 @@
 // Worksheet files built from a plain description, and a worksheet opened on them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,12 @@ void open_worksheet(const TempDir& dir, const std::string& account, bool keep_op
 // A side of `n` entries for the benchmarks: an ending balance, then checks
 // whose keys begin with `prefix`.
 std::vector<Rec> side_of_size(int n, const char* prefix);
+
+// A side of `n` checks whose keys `key_of(i)` gives, i from 0, for inputs of
+// a chosen shape (every key equal, every key the ending balance's). The
+// amounts vary and repeat, so that equal keys still make lines that differ
+// and lines that are equal.
+std::vector<Rec> side_of_keys(int n, const std::function<std::string(int)>& key_of);
 
 // The list line the worksheet makes for these texts.
 std::string line(const std::string& key, const std::string& description, const std::string& amount);
