@@ -1,5 +1,6 @@
 #include "worksheet/load.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/ui.h"
@@ -37,12 +38,17 @@ void read_side(Side& side) {
         if (record.record_number > highest) highest = record.record_number;
         entries.push_back(std::move(record));
     }
-    const std::vector<std::uint8_t> data = common::read_records(side.data, 1, highest);
+    // Records past the end would read as zero bytes, an entry of amount 0
+    // that is dropped: only those the file holds, a partial last one
+    // included, are read, so that a damaged index cannot make loading read
+    // megabytes of zeros.
+    const int readable = std::min(highest, common::record_count(side.data) + 1);
+    const std::vector<std::uint8_t> data = common::read_records(side.data, 1, readable);
 
     side.balance = 0;
     for (const auto& entry : entries) {
         // A record number below 1 names no data record, so there is no entry.
-        if (entry.record_number < 1 || data.empty()) continue;
+        if (entry.record_number < 1 || entry.record_number > readable || data.empty()) continue;
         DataRecord record = decode_data_record(
             std::span(data).subspan(static_cast<std::size_t>(entry.record_number - 1) * data_record_length, data_record_length));
         const bool ending = record.key == ending_key;

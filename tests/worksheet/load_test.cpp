@@ -78,6 +78,20 @@ TEST_F(LoadTest, ReadsEachSideThroughItsIndex) {
     }
 }
 
+// Loading reads only the records a data file holds; past them an index
+// names zero bytes, which make no entry.
+TEST_F(LoadTest, APartialLastDataRecordIsReadAndRecordsPastItAreNone) {
+    Bytes data = data_file({{"1", "x", "5.00"}});
+    const Bytes partial = bytes_of("~~~~~~Sta");
+    data.insert(data.end(), partial.begin(), partial.end());
+    dir.write("BA1010", data);
+    dir.write("BA1010.IDX", index_file({{"~~~~~~", 2}, {"Z", 3}, {"Y", 32767}, {"1", 1}}));
+    open_worksheet(dir, "1010");
+    EXPECT_EQ(worksheet::state().bank.lines,
+              (std::vector<std::string>{line("~~~~~~", "Ending Balance", "0.00"), line("1", "x", "5.00")}));
+    EXPECT_EQ(headless::text(bank_balance), "5.00");
+}
+
 TEST_F(LoadTest, AbsurdStoredAmountsNeitherCrashNorWrapRound) {
     write_side(dir, "BA", "1010", {{"A", "", "9E16"}, {"B", "", "9E16"}, {"C", "", "-9E16"}, {"D", "", "-9E16"}, {"E", "", "-9E16"}});
     open_worksheet(dir, "1010");
