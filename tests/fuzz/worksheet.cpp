@@ -7,7 +7,8 @@
 // An input is the bank data, bank index, book data and book index files, cut
 // at the part marker. An empty part is a missing file, or an empty one when
 // the input's length is even; an input whose length is 3 modulo 4 has one of
-// the files held by another program while the account is opened.
+// the files held by another program while the account is opened, and one
+// whose length is a multiple of 3 is first opened only to look.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -27,7 +28,7 @@
 
 namespace {
 
-const std::string data_directory = "C:\\DATA";
+const std::string data_directory = "C:";
 const std::string account_number = "1010";
 
 using Listing = std::vector<std::pair<std::string, std::string>>;
@@ -98,13 +99,9 @@ void check_whole_worksheet(const Listing& listing) {
     }
 }
 
-}  // namespace
-
-namespace fuzz {
-
-void one_input(std::span<const std::uint8_t> input) {
-    memory::reset();
-    const auto parts = split_input(input, 4);
+// One input's run; every file and the worksheet are forgotten after it.
+void run(std::span<const std::uint8_t> input) {
+    const auto parts = fuzz::split_input(input, 4);
     const auto files = worksheet_files();
     const bool empty_parts_exist = input.size() % 2 == 0;
     for (std::size_t k = 0; k < files.size(); ++k) {
@@ -118,14 +115,18 @@ void one_input(std::span<const std::uint8_t> input) {
     }
     const Listing given = memory::files();
 
-    // Only looking: nothing is created or changed.
-    const Shown looked = load(common::Access::read_only);
-    FUZZ_CHECK(memory::files() == given);
-    common::close_all_files();
-    FUZZ_CHECK(memory::open_handles() == 0);
+    // Only looking: nothing is created or changed, and what is shown is
+    // what opening the account to work on it shows.
+    std::optional<Shown> looked;
+    if (input.size() % 3 == 0) {
+        looked = load(common::Access::read_only);
+        FUZZ_CHECK(memory::files() == given);
+        common::close_all_files();
+        FUZZ_CHECK(memory::open_handles() == 0);
+    }
 
     const Shown first = load(common::Access::read_write);
-    FUZZ_CHECK(first == looked);
+    if (looked) FUZZ_CHECK(first == *looked);
     const bool read_whole = worksheet::state().files_read;
     FUZZ_CHECK(read_whole == !held);
     const Listing loaded = memory::files();
@@ -149,6 +150,24 @@ void one_input(std::span<const std::uint8_t> input) {
     worksheet::rewrite_worksheet();
     FUZZ_CHECK(memory::open_handles() == 0);
     FUZZ_CHECK(memory::files() == rewritten);
+}
+
+void forget_everything() {
+    common::close_all_files();
+    worksheet::reset_state();
+    memory::reset();
+}
+
+}  // namespace
+
+namespace fuzz {
+
+// What one input allocates is freed before the next, so that libFuzzer's
+// leak check has no cause to run the input a second time.
+void one_input(std::span<const std::uint8_t> input) {
+    forget_everything();
+    run(input);
+    forget_everything();
 }
 
 }  // namespace fuzz
