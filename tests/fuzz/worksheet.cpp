@@ -1,7 +1,8 @@
 // Worksheet files: whatever the four files hold, opening the account only to
 // look changes no file and shows what opening it to work shows; leaving it
-// writes whole records that load back to the same lines and balances, and a
-// second rewrite writes the same bytes. A worksheet that could not be read
+// writes whole records that load back to the same lines and balances (less
+// any line with a blank key, which is never written), and a second rewrite
+// writes the same bytes. A worksheet that could not be read
 // whole (a file another program holds) is left exactly as it was.
 //
 // An input is the bank data, bank index, book data and book index files, cut
@@ -9,7 +10,6 @@
 // the input's length is even; an input whose length is 3 modulo 4 has one of
 // the files held by another program while the account is opened, and one
 // whose length is a multiple of 3 is first opened only to look.
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -33,18 +33,10 @@ const std::string account_number = "1010";
 
 using Listing = std::vector<std::pair<std::string, std::string>>;
 
-struct WorksheetFile {
-    std::string name;
-    int record_length;
-};
-
-// In the order of the input's parts.
-std::array<WorksheetFile, 4> worksheet_files() {
+// In the order of the input's parts: each side's data file, then its index.
+std::array<std::string, 4> worksheet_files() {
     const worksheet::FileNames names = worksheet::worksheet_file_names(data_directory, account_number);
-    return {{{names.bank_data, worksheet::data_record_length},
-             {names.bank_index, worksheet::index_record_length},
-             {names.book_data, worksheet::data_record_length},
-             {names.book_index, worksheet::index_record_length}}};
+    return {names.bank_data, names.bank_index, names.book_data, names.book_index};
 }
 
 struct Shown {
@@ -85,8 +77,8 @@ void check_whole_worksheet(const Listing& listing) {
     const auto files = worksheet_files();
     FUZZ_CHECK(listing.size() == files.size());
     for (std::size_t side = 0; side < 2; ++side) {
-        const auto data = memory::contents(files[2 * side].name);
-        const auto index = memory::contents(files[2 * side + 1].name);
+        const auto data = memory::contents(files[2 * side]);
+        const auto index = memory::contents(files[2 * side + 1]);
         FUZZ_CHECK(data && index);
         FUZZ_CHECK(data->size() % worksheet::data_record_length == 0);
         FUZZ_CHECK(index->size() % worksheet::index_record_length == 0);
@@ -105,13 +97,13 @@ void run(std::span<const std::uint8_t> input) {
     const auto files = worksheet_files();
     const bool empty_parts_exist = input.size() % 2 == 0;
     for (std::size_t k = 0; k < files.size(); ++k) {
-        if (!parts[k].empty() || empty_parts_exist) memory::put(files[k].name, std::string(parts[k]));
+        if (!parts[k].empty() || empty_parts_exist) memory::put(files[k], std::string(parts[k]));
     }
     std::optional<std::size_t> held;
     if (input.size() % 4 == 3) {
         held = input.size() / 4 % files.size();
-        memory::put(files[*held].name, std::string(parts[*held]));  // only a file that is there can be held
-        FUZZ_CHECK(memory::hold(files[*held].name, platform::Sharing::none));
+        memory::put(files[*held], std::string(parts[*held]));  // only a file that is there can be held
+        FUZZ_CHECK(memory::hold(files[*held], platform::Sharing::none));
     }
     const Listing given = memory::files();
 
