@@ -1,5 +1,6 @@
 #include "worksheet/load.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/ui.h"
@@ -37,12 +38,22 @@ void read_side(Side& side) {
         if (record.record_number > highest) highest = record.record_number;
         entries.push_back(std::move(record));
     }
-    const std::vector<std::uint8_t> data = common::read_records(side.data, 1, highest);
+    // Records past the end would read as zero bytes, an entry of amount 0
+    // that is dropped: only those the file holds, a partial last one
+    // included, are read, so that a damaged index cannot make loading read
+    // megabytes of zeros.
+    const int readable = std::min(highest, common::record_count(side.data) + 1);
+    const std::vector<std::uint8_t> data = common::read_records(side.data, 1, readable);
 
-    side.balance = 0;
+    // The stored amounts themselves are added, exactly: the sum goes round
+    // the 64-bit range and the laps are counted, and only a total beyond the
+    // range stops at its edge. Stopping at each step instead would make the
+    // balance depend on the index's order, which a rewrite changes.
+    common::Cents sum = 0;
+    int laps = 0;
     for (const auto& entry : entries) {
         // A record number below 1 names no data record, so there is no entry.
-        if (entry.record_number < 1 || data.empty()) continue;
+        if (entry.record_number < 1 || entry.record_number > readable || data.empty()) continue;
         DataRecord record = decode_data_record(
             std::span(data).subspan(static_cast<std::size_t>(entry.record_number - 1) * data_record_length, data_record_length));
         const bool ending = record.key == ending_key;
@@ -56,12 +67,9 @@ void read_side(Side& side) {
             side.lines.push_back(std::move(line), StoredAmount{record.amount, std::string(record.amount_field),
                                                                std::string(record.second_amount_field)});
         }
-        // The stored amounts themselves are added; absurd ones stop at the
-        // edge of the range instead of wrapping round.
-        if (!common::add_cents(side.balance, record.amount, side.balance)) {
-            side.balance = record.amount > 0 ? INT64_MAX : INT64_MIN;
-        }
+        if (__builtin_add_overflow(sum, record.amount, &sum)) laps += record.amount > 0 ? 1 : -1;
     }
+    side.balance = laps > 0 ? INT64_MAX : laps < 0 ? INT64_MIN : sum;
     sort_lines(side.lines);
     recount_lines_sum(side);
     side.in_line_order = true;

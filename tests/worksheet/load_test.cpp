@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -78,11 +79,50 @@ TEST_F(LoadTest, ReadsEachSideThroughItsIndex) {
     }
 }
 
+// Loading reads only the records a data file holds; past them an index
+// names zero bytes, which make no entry.
+TEST_F(LoadTest, APartialLastDataRecordIsReadAndRecordsPastItAreNone) {
+    Bytes data = data_file({{"1", "x", "5.00"}});
+    const Bytes partial = bytes_of("~~~~~~Sta");
+    data.insert(data.end(), partial.begin(), partial.end());
+    dir.write("BA1010", data);
+    dir.write("BA1010.IDX", index_file({{"~~~~~~", 2}, {"Z", 3}, {"Y", 32767}, {"1", 1}}));
+    open_worksheet(dir, "1010");
+    EXPECT_EQ(worksheet::state().bank.lines,
+              (std::vector<std::string>{line("~~~~~~", "Ending Balance", "0.00"), line("1", "x", "5.00")}));
+    EXPECT_EQ(headless::text(bank_balance), "5.00");
+}
+
 TEST_F(LoadTest, AbsurdStoredAmountsNeitherCrashNorWrapRound) {
     write_side(dir, "BA", "1010", {{"A", "", "9E16"}, {"B", "", "9E16"}, {"C", "", "-9E16"}, {"D", "", "-9E16"}, {"E", "", "-9E16"}});
     open_worksheet(dir, "1010");
     EXPECT_EQ(worksheet::state().bank.lines.size(), 5u);
-    EXPECT_LT(worksheet::state().bank.balance, 0);  // saturated high, then three large debits
+    EXPECT_EQ(worksheet::state().bank.balance, -9'000'000'000'000'000'000);  // past the edge on the way, not at the end
+}
+
+// Sums that pass the 64-bit edge on the way are exact whatever the index's
+// order, and so the same before and after a rewrite puts the entries in line
+// order; only a total beyond the range stops at its edge.
+TEST_F(LoadTest, TheBalanceOfAbsurdAmountsDoesNotDependOnTheIndexOrder) {
+    const std::vector<Rec> data{{"A", "", "9E16"}, {"B", "", "9E16"}, {"C", "", "-9E16"}};
+    struct Case {
+        const char* name;
+        std::vector<Idx> index;
+        common::Cents balance;
+    };
+    const Case cases[] = {
+        {"past the edge, then back", {{"A", 1}, {"B", 2}, {"C", 3}}, 9'000'000'000'000'000'000},
+        {"back first", {{"C", 3}, {"A", 1}, {"B", 2}}, 9'000'000'000'000'000'000},
+        {"back between", {{"A", 1}, {"C", 3}, {"B", 2}}, 9'000'000'000'000'000'000},
+        {"a total above the range", {{"A", 1}, {"B", 2}}, INT64_MAX},
+        {"a total below the range", {{"C", 3}, {"C", 3}}, INT64_MIN},
+    };
+    for (const auto& c : cases) {
+        TempDir fresh;
+        write_side(fresh, "BA", "1010", data, c.index);
+        open_worksheet(fresh, "1010");
+        EXPECT_EQ(worksheet::state().bank.balance, c.balance) << c.name;
+    }
 }
 
 TEST_F(LoadTest, MissingFilesAreCreatedEmpty) {
