@@ -1,5 +1,6 @@
 #include "ledger/import.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,8 +34,14 @@ void write_pending(common::Cents total, ImportResult& result) {
 
 void visit_journal_lines(const std::function<bool(const JournalLine&)>& visit) {
     const Ledger& l = ledger_state();  // the count is 16-bit: never more than 32767 lines
-    const std::vector<std::uint8_t> lines = common::read_records(l.journal, 1, l.transaction_count);
-    for (int r = 0; r < l.transaction_count && !lines.empty(); ++r) {
+    // Past the journal's end every line reads as zeros, and a visitor that
+    // has seen one such line learns nothing from the next: a count far beyond
+    // the file costs the lines it holds and one more, not 32767.
+    int held = common::record_count(l.journal);
+    if (common::record_in_file(l.journal, held + 1)) ++held;  // a partial last line rounded away
+    const int count = std::min(l.transaction_count, held + 1);
+    const std::vector<std::uint8_t> lines = common::read_records(l.journal, 1, count);
+    for (int r = 0; r < count && !lines.empty(); ++r) {
         if (!visit(decode_journal_line(
                 std::span(lines).subspan(static_cast<std::size_t>(r) * journal_record_length, journal_record_length)))) {
             return;
