@@ -30,6 +30,21 @@ void write_pending(common::Cents total, ImportResult& result) {
     ++(taken ? result.entered : result.refused);
 }
 
+// A check's negated sum, exact: `wraps` counts how often `cents` passed an
+// end of the 64-bit range (the sum is cents + wraps x 2^64), so lines that
+// pass it and come back still total what they add up to.
+struct RunningTotal {
+    common::Cents cents = 0;
+    int wraps = 0;  // at most one a line, and there are at most 32767
+
+    void subtract(common::Cents amount) {
+        if (__builtin_sub_overflow(cents, amount, &cents)) wraps += amount > 0 ? -1 : 1;
+    }
+    bool zero() const { return cents == 0 && wraps == 0; }
+    // Beyond 64 bits, an end of the range: no line can show either.
+    common::Cents value() const { return wraps == 0 ? cents : wraps > 0 ? INT64_MAX : INT64_MIN; }
+};
+
 }  // namespace
 
 void visit_journal_lines(const std::function<bool(const JournalLine&)>& visit) {
@@ -67,7 +82,7 @@ ImportResult import_checks(std::string_view journal) {
     const std::string_view trimmed_journal = common::trim_right_blanks(journal);
     std::string& pending_key = worksheet::edit_buffer(bank_key_box);
     std::string& pending_description = worksheet::edit_buffer(bank_description_box);
-    common::Cents total = 0;
+    RunningTotal total;
     std::string last_check;
 
     visit_journal_lines([&](const JournalLine& line) {
@@ -78,23 +93,22 @@ ImportResult import_checks(std::string_view journal) {
         const common::Cents amount = common::trim_right_blanks(line.journal) == trimmed_journal ? line.amount : 0;
 
         if (common::trim_blanks(line.check) != common::trim_blanks(last_check) && !pending_key.empty()) {
-            write_pending(total, result);
-            total = 0;
+            write_pending(total.value(), result);
+            total = RunningTotal{};
             pending_key.clear();
             pending_description.clear();
         }
         if (amount != 0) {
             pending_key = std::string(common::trim_left_blanks(line.check));
             pending_description = line.description.substr(0, 22);
-            // Far beyond what a line can show, which add-or-replace refuses anyway.
-            if (__builtin_sub_overflow(total, amount, &total)) total = amount > 0 ? INT64_MIN : INT64_MAX;
+            total.subtract(amount);
             last_check = pending_key;
         }
         return true;
     });
-    if (!pending_key.empty() && total != 0) {
-        write_pending(total, result);
-        total = 0;
+    if (!pending_key.empty() && !total.zero()) {
+        write_pending(total.value(), result);
+        total = RunningTotal{};
         pending_key.clear();
         pending_description.clear();
     }

@@ -192,4 +192,34 @@ TEST_F(ImportTest, TotalsALineCannotShowAreRefusedWithABeep) {
     EXPECT_EQ(result.refused, 2);
 }
 
+// A check's total is the exact sum of its lines, also where a running sum
+// passes the 64-bit range and comes back.
+TEST_F(ImportTest, TotalsBeyond64BitsAreExact) {
+    const double big = 46116860184273879.04;  // 2^62 cents
+    const std::vector<Line> past_the_range = {{"CD", "101", big}, {"CD", "101", big}, {"CD", "101", big},
+                                              {"CD", "101", -big}, {"CD", "101", -big}};
+    struct Case {
+        const char* name;
+        std::vector<Line> then;
+        std::vector<std::string> bank;
+        int refused;
+    };
+    const Case cases[] = {
+        {"still beyond: refused", {{"CD", "101", -1}}, {}, 1},
+        {"back to zero: nothing written", {{"CD", "101", -big}}, {}, 0},
+        {"back within a line", {{"CD", "101", -big}, {"CD", "101", 10}}, {"101 -10.00"}, 0},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        std::vector<Line> journal = past_the_range;
+        journal.insert(journal.end(), c.then.begin(), c.then.end());
+        open(journal);
+        const ledger::ImportResult result = ledger::import_checks("CD");
+        EXPECT_EQ(bank(), c.bank) << c.name;
+        EXPECT_EQ(result.refused, c.refused) << c.name;
+        EXPECT_EQ(headless::beeps(), c.refused) << c.name;
+        common::close_all_files();
+    }
+}
+
 }  // namespace
