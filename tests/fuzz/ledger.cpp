@@ -1,14 +1,13 @@
 // The host ledger's files: a chart, an account index, a control file and a
 // journal, with a few bytes choosing an account number, the user's answer in
-// the picker and a journal code. Each input is opened as an account is, then
-// its checks are imported and the account is left again. The expectations are
+// the picker and a journal code. Each input is opened as an account is, its
+// checks are imported and every file is closed again. The expectations are
 // worked out here from the bytes by the files' layouts, not by the module's
 // decoders: the picker's lines, the lookup, the book balance, the outcome of
 // opening the account and the checks the import must enter or refuse. The
 // ledger files belong to the host and must come out byte for byte as they
 // went in; no file is left open where an operation promises to close it.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -37,11 +36,8 @@ const std::string folder = "C:\\DATA";
 // The parts of an input, in this order.
 enum Part { chart_part, index_part, control_part, journal_part, choice_part, part_count };
 
-struct LedgerFile {
-    const char* name;
-    std::size_t record_length;
-};
-constexpr LedgerFile ledger_files[] = {{"\\GLCOA", 213}, {"\\COA.NDX", 8}, {"\\GLTRAN.CTL", 39}, {"\\gltran.", 54}};
+// The ledger files' names after the folder, in the order of the parts.
+constexpr std::string_view ledger_files[] = {"\\GLCOA", "\\COA.NDX", "\\GLTRAN.CTL", "\\gltran."};
 
 __extension__ typedef __int128 Wide;  // a check's exact total: 32767 lines of up to 2^63 cents each
 
@@ -350,7 +346,7 @@ void reset_module() {
 
 bool is_ledger_file(const std::string& name) {
     return std::any_of(std::begin(ledger_files), std::end(ledger_files),
-                       [&](const LedgerFile& f) { return name == folder + f.name; });
+                       [&](std::string_view f) { return name == folder + std::string(f); });
 }
 
 bool is_worksheet_file(const std::string& name) {
@@ -436,7 +432,7 @@ void one_input(std::span<const std::uint8_t> input) {
     const Choices choices = choices_of(in.parts[choice_part], in.accounts, in.parts[journal_part]);
     for (std::size_t f = 0; f < std::size(ledger_files); ++f) {
         if (in.parts[f].empty() && choices.leave_empty_files_missing) continue;
-        memory::put(folder + ledger_files[f].name, std::string(in.parts[f]));
+        memory::put(folder + std::string(ledger_files[f]), std::string(in.parts[f]));
     }
 
     check_ledger_api(in, choices.account);
@@ -477,7 +473,7 @@ void one_input(std::span<const std::uint8_t> input) {
 
     // The host's files are only read; without an account nothing else is made.
     for (std::size_t f = 0; f < std::size(ledger_files); ++f) {
-        FUZZ_CHECK(memory::contents(folder + ledger_files[f].name) == std::optional<std::string>(in.parts[f]));
+        FUZZ_CHECK(memory::contents(folder + std::string(ledger_files[f])) == std::optional<std::string>(in.parts[f]));
     }
     for (const auto& [name, bytes] : memory::files()) {
         FUZZ_CHECK(is_ledger_file(name) || (opened == worksheet::OpenResult::opened && is_worksheet_file(name)));
