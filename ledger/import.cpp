@@ -1,5 +1,6 @@
 #include "ledger/import.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,12 +30,33 @@ void write_pending(common::Cents total, ImportResult& result) {
     ++(taken ? result.entered : result.refused);
 }
 
+// A check's negated sum, exact: `wraps` counts how often `cents` passed an
+// end of the 64-bit range (the sum is cents + wraps x 2^64), so lines that
+// pass it and come back still total what they add up to.
+struct RunningTotal {
+    common::Cents cents = 0;
+    int wraps = 0;  // at most one a line, and there are at most 32767
+
+    void subtract(common::Cents amount) {
+        if (__builtin_sub_overflow(cents, amount, &cents)) wraps += amount > 0 ? -1 : 1;
+    }
+    bool zero() const { return cents == 0 && wraps == 0; }
+    // Beyond 64 bits, an end of the range: no line can show either.
+    common::Cents value() const { return wraps == 0 ? cents : wraps > 0 ? INT64_MAX : INT64_MIN; }
+};
+
 }  // namespace
 
 void visit_journal_lines(const std::function<bool(const JournalLine&)>& visit) {
     const Ledger& l = ledger_state();  // the count is 16-bit: never more than 32767 lines
-    const std::vector<std::uint8_t> lines = common::read_records(l.journal, 1, l.transaction_count);
-    for (int r = 0; r < l.transaction_count && !lines.empty(); ++r) {
+    // Past the journal's end every line reads as zeros, and a visitor that
+    // has seen one such line learns nothing from the next: a count far beyond
+    // the file costs the lines it holds and one more, not 32767.
+    int held = common::record_count(l.journal);
+    if (common::record_in_file(l.journal, held + 1)) ++held;  // a partial last line rounded away
+    const int count = std::min(l.transaction_count, held + 1);
+    const std::vector<std::uint8_t> lines = common::read_records(l.journal, 1, count);
+    for (int r = 0; r < count && !lines.empty(); ++r) {
         if (!visit(decode_journal_line(
                 std::span(lines).subspan(static_cast<std::size_t>(r) * journal_record_length, journal_record_length)))) {
             return;
@@ -60,7 +82,7 @@ ImportResult import_checks(std::string_view journal) {
     const std::string_view trimmed_journal = common::trim_right_blanks(journal);
     std::string& pending_key = worksheet::edit_buffer(bank_key_box);
     std::string& pending_description = worksheet::edit_buffer(bank_description_box);
-    common::Cents total = 0;
+    RunningTotal total;
     std::string last_check;
 
     visit_journal_lines([&](const JournalLine& line) {
@@ -71,23 +93,22 @@ ImportResult import_checks(std::string_view journal) {
         const common::Cents amount = common::trim_right_blanks(line.journal) == trimmed_journal ? line.amount : 0;
 
         if (common::trim_blanks(line.check) != common::trim_blanks(last_check) && !pending_key.empty()) {
-            write_pending(total, result);
-            total = 0;
+            write_pending(total.value(), result);
+            total = RunningTotal{};
             pending_key.clear();
             pending_description.clear();
         }
         if (amount != 0) {
             pending_key = std::string(common::trim_left_blanks(line.check));
             pending_description = line.description.substr(0, 22);
-            // Far beyond what a line can show, which add-or-replace refuses anyway.
-            if (__builtin_sub_overflow(total, amount, &total)) total = amount > 0 ? INT64_MIN : INT64_MAX;
+            total.subtract(amount);
             last_check = pending_key;
         }
         return true;
     });
-    if (!pending_key.empty() && total != 0) {
-        write_pending(total, result);
-        total = 0;
+    if (!pending_key.empty() && !total.zero()) {
+        write_pending(total.value(), result);
+        total = RunningTotal{};
         pending_key.clear();
         pending_description.clear();
     }

@@ -93,12 +93,18 @@ void choose_menu(int command);
 void fire_timer(int timer);
 void close_window();                              // the close box
 
+// The kinds are named as the functions above that do the same; clang's
+// -Wshadow counts an enumerator of the same name as shadowing them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 struct WindowAction {
     enum Kind { type, enter, tab, click_row, double_click_row, right_click, menu, close } kind;
     int control = 0;  // the box, list, control or menu command
     std::string text = "";
     int row = 0;
 };
+#pragma GCC diagnostic pop
+
 // The user's actions for the next run_main_window: after the init event and
 // the timers it started, they run in order; a window still open afterwards
 // is closed with the close box.

@@ -50,6 +50,26 @@ void BM_ImportTenThousandChecks(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportTenThousandChecks)->Unit(benchmark::kMillisecond);
 
+// A control file counting 32767 lines over a journal of ten: the lines past
+// the journal's end are zeros and cost nothing to scan.
+void BM_ImportCountBeyondTheJournal(benchmark::State& state) {
+    TempDir dir;
+    host::Ledger ledger{{{"1010", "Cash in bank"}, {"5000", "Supplies"}}, {}, 32767};
+    for (int line = 0; line < 10; ++line) ledger.journal.push_back({"CD", std::to_string(101 + line / 2), "Supplier", "5000", 12.25});
+    host::write_ledger(dir.path(), ledger);
+    reset_module();
+    open_account_in(dir.path(), "1010");
+    for (auto _ : state) {
+        state.PauseTiming();
+        worksheet::state().bank.lines.clear();
+        headless::reset();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ledger::import_checks("CD"));
+    }
+    common::close_all_files();
+}
+BENCHMARK(BM_ImportCountBeyondTheJournal)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -147,6 +147,42 @@ TEST_F(ImportTest, ScansOnlyAsFarAsTheTransactionCount) {
     EXPECT_TRUE(bank().empty());
 }
 
+// A count far beyond the journal still sees the lines past its end as zeros:
+// a partial last line, then one line of zero bytes, can each close a check.
+// Check 101 totals 0, so closing it shows only in the edit buffers.
+TEST_F(ImportTest, LinesPastTheJournalsEndStillCloseTheCheck) {
+    struct Case {
+        const char* name;
+        std::string journal;      // code of the two lines of check 101
+        std::size_t journal_size; // the journal file cut to this size
+        std::string answer;
+    };
+    const Case cases[] = {
+        // 2.37 lines count as 2; line 3 holds its code and check number, not its amount.
+        {"a partial last line", "CD", 2 * 54 + 20, "CD"},
+        // Line 3 is another journal's; line 4, all zeros, begins with the answer.
+        {"the first line of zeros after it", std::string("\0", 1), 2 * 54 + 20, std::string("\0", 1)},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        host::Ledger l{{{"1010", "Cash in bank"}, {"5000", "Supplies"}},
+                       {{c.journal, "101", "Paid 101", "5000", 10}, {c.journal, "101", "Paid 101", "5000", -10},
+                        {"CD", "102", "Paid 102", "5000", 7}},
+                       32767};
+        ASSERT_TRUE(host::write_ledger(dir.path(), l));
+        auto journal = dir.read("gltran");
+        journal.resize(c.journal_size);
+        dir.write("gltran", journal);
+        ASSERT_EQ(open_account_in(dir.path(), "1010"), worksheet::OpenResult::opened) << c.name;
+
+        const ledger::ImportResult result = ledger::import_checks(c.answer);
+        EXPECT_EQ(result.entered + result.refused, 0) << c.name;
+        EXPECT_EQ(worksheet::edit_buffer(bank_key_box), "") << c.name;
+        EXPECT_EQ(worksheet::edit_buffer(bank_amount_box), "0.00") << c.name;
+        common::close_all_files();
+    }
+}
+
 TEST_F(ImportTest, TotalsALineCannotShowAreRefusedWithABeep) {
     open({{"CD", "101", 2e7}, {"CD", "102", 5e6}, {"CD", "102", 6e6}, {"CD", "103", 1}, {"CD", "104", 1e300}});
     const ledger::ImportResult result = ledger::import_checks("CD");
@@ -154,6 +190,36 @@ TEST_F(ImportTest, TotalsALineCannotShowAreRefusedWithABeep) {
     EXPECT_EQ(headless::beeps(), 2);
     EXPECT_EQ(result.entered, 1);
     EXPECT_EQ(result.refused, 2);
+}
+
+// A check's total is the exact sum of its lines, also where a running sum
+// passes the 64-bit range and comes back.
+TEST_F(ImportTest, TotalsBeyond64BitsAreExact) {
+    const double big = 46116860184273879.04;  // 2^62 cents
+    const std::vector<Line> past_the_range = {{"CD", "101", big}, {"CD", "101", big}, {"CD", "101", big},
+                                              {"CD", "101", -big}, {"CD", "101", -big}};
+    struct Case {
+        const char* name;
+        std::vector<Line> then;
+        std::vector<std::string> bank;
+        int refused;
+    };
+    const Case cases[] = {
+        {"still beyond: refused", {{"CD", "101", -1}}, {}, 1},
+        {"back to zero: nothing written", {{"CD", "101", -big}}, {}, 0},
+        {"back within a line", {{"CD", "101", -big}, {"CD", "101", 10}}, {"101 -10.00"}, 0},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        std::vector<Line> journal = past_the_range;
+        journal.insert(journal.end(), c.then.begin(), c.then.end());
+        open(journal);
+        const ledger::ImportResult result = ledger::import_checks("CD");
+        EXPECT_EQ(bank(), c.bank) << c.name;
+        EXPECT_EQ(result.refused, c.refused) << c.name;
+        EXPECT_EQ(headless::beeps(), c.refused) << c.name;
+        common::close_all_files();
+    }
 }
 
 }  // namespace
