@@ -206,12 +206,19 @@ TEST_F(RewriteCrashTest, AKillAnywhereLeavesTheOldWorksheetOrTheNew) {
         if (at >= 0) {
             ASSERT_EQ(::write(child.go, "g", 1), 1);
         }
-        sleep_until(ready + std::chrono::nanoseconds(at < 0 ? -at : at));
+        // The last kill waits for the rewrite to end, so that a machine
+        // slower now than when the rewrite was timed still has one kill after it.
+        bool seen_done = false;
+        if (k == kills - 1) {
+            seen_done = read_byte(child.report) == 'd';
+        } else {
+            sleep_until(ready + std::chrono::nanoseconds(at < 0 ? -at : at));
+        }
         ::kill(child.pid, SIGKILL);
         ++made;
         // Dead now: its done byte, if it got that far, is in the pipe.
         const int child_status = wait_for(child);
-        const bool done = read_byte(child.report) == 'd';
+        const bool done = seen_done || read_byte(child.report) == 'd';
         close_pipes(child);
         const char* when = at < 0 ? "before the rewrite" : done ? "after the rewrite" : "during the rewrite";
         (at < 0 ? before : done ? after : during) += 1;
