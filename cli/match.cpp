@@ -11,6 +11,7 @@
 
 #include "cli/balances.h"
 #include "cli/code_page.h"
+#include "cli/company.h"
 #include "cli/match.h"
 #include "common/number_format.h"
 #include "common/number_text.h"
@@ -484,8 +485,15 @@ int match(const MatchOptions& o) {
 
     // Only --apply may write: a plan opens the account only to look.
     const common::Access access = o.apply ? common::Access::read_write : common::Access::read_only;
-    if (const int status = open_account(o.directory, o.account, access); status != exit_ok) return status;
+    // Opening for writing creates a new account's worksheet files; unless the plan is written, they go again.
+    const std::vector<std::string> created =
+        o.apply ? missing_files(worksheet_files(o.directory, o.account)) : std::vector<std::string>{};
+    if (const int status = open_account(o.directory, o.account, access); status != exit_ok) {
+        remove_unwritten(created);
+        return status;
+    }
     const MatchOutcome outcome = match_statement(o, read.statement, ending);
+    if (outcome.refusal || outcome.changes == 0) remove_unwritten(created);
     if (const auto& refusal = outcome.refusal) {
         complain((refusal->line > 0 ? o.statement + ":" + std::to_string(refusal->line) : std::string("--ending")) + ": " + refusal->reason);
         complain("nothing was changed");
