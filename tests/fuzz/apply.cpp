@@ -1,7 +1,7 @@
 // `ledgpair apply` with its values checked: an operations text, and the
 // account's four worksheet files when the input gives them (cut on the part
 // marker: operations, bank data, bank index, book data, book index; no
-// marker: the default worksheet). Either the operations are refused and
+// marker: the default worksheet; one: none, a new account). Either the operations are refused and
 // every file stays as it was, or they are applied and the files, loaded
 // again, show what they said: each key an add left is on its side with its
 // description and amount, each key a delete took is gone, the ending
@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "cli/company.h"
 #include "cli/operations.h"
 #include "common/record_file.h"
 #include "platform/memory/memory.h"
@@ -258,8 +259,11 @@ void one_input(std::span<const std::uint8_t> input) {
     const std::string_view whole(reinterpret_cast<const char*>(input.data()), input.size());
     const auto parts = split_input(input, 5);
     put_company();
-    if (whole.find(part_marker) == std::string_view::npos) {
+    const auto first_marker = whole.find(part_marker);
+    if (first_marker == std::string_view::npos) {
         put_worksheet(default_worksheet());
+    } else if (whole.find(part_marker, first_marker + part_marker.size()) == std::string_view::npos) {
+        // A new account: opening it creates its files.
     } else {
         put_worksheet({std::string(parts[1]), index_within(parts[2], parts[1]), std::string(parts[3]), index_within(parts[4], parts[3])});
     }
@@ -267,7 +271,7 @@ void one_input(std::span<const std::uint8_t> input) {
 
     // As `ledgpair apply` does it: every line's shape first, then the account
     // opened, every operation applied, and the worksheet written back only
-    // when none was refused.
+    // when none was refused (else the files the opening created go again).
     std::istringstream text{std::string(parts[0])};
     const cli::Parsed parsed = cli::parse_operations(text);
     if (parsed.error) {
@@ -275,11 +279,13 @@ void one_input(std::span<const std::uint8_t> input) {
         FUZZ_CHECK(snapshot() == before);
         return;
     }
+    const std::vector<std::string> created = cli::missing_files(cli::worksheet_files(data_directory, account));
     FUZZ_CHECK(open_account(common::Access::read_write));
     const Sides loaded = lines_in_memory();
     const cli::Applied applied = cli::apply_operations(parsed.operations, cli::Reading::checked);
     if (applied.refusal) {
         common::close_all_files();
+        cli::remove_unwritten(created);
         check_refusal(*applied.refusal, parsed.operations);
         FUZZ_CHECK(memory::open_handles() == 0);
         FUZZ_CHECK(snapshot() == before);
@@ -291,7 +297,7 @@ void one_input(std::span<const std::uint8_t> input) {
     worksheet::close_account();
     FUZZ_CHECK(memory::open_handles() == 0);
     FUZZ_CHECK(ledger_unchanged());
-    FUZZ_CHECK(snapshot().size() == before.size());  // nothing of the rewrite left behind
+    FUZZ_CHECK(snapshot().size() == 8);  // the ledger's and the worksheet's: nothing of the rewrite left behind
 
     const Sides again = reloaded();
     FUZZ_CHECK(again.bank == written.bank);
