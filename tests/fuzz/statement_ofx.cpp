@@ -1,6 +1,7 @@
 // OFX statements, read as `ledgpair match` reads them: the values the plan
 // rests on from the text, the rest by libofx, which reads only from a file:
-// each input is written to one temporary file of this process first.
+// each input is written to one temporary file of this process first
+// (the same name each time).
 // Inputs that are not OFX are the other statement target's.
 #include <stdlib.h>
 #include <unistd.h>
@@ -22,7 +23,6 @@ const std::string& statement_file() {
         const int fd = mkstemp(pattern.data());
         FUZZ_CHECK(fd >= 0);
         close(fd);
-        std::atexit([] { std::remove(statement_file().c_str()); });
         return pattern;
     }();
     return name;
@@ -47,6 +47,8 @@ void one_input(std::span<const std::uint8_t> input) {
     FUZZ_CHECK(std::fclose(file) == 0);
 
     const cli::StatementRead read = cli::read_statement(statement_file(), text);
+    // Gone after each input: libFuzzer ends without running exit handlers.
+    std::remove(statement_file().c_str());
     fuzz_cli::check_statement(text, read);
     if (read.error) return;
     FUZZ_CHECK(read.statement.format == "OFX");
