@@ -51,7 +51,10 @@ int apply(const ApplyOptions& options) {
         say(source, *parsed.error);
         return exit_usage;
     }
+    // Opening creates a new account's worksheet files; what is not applied takes them away again.
+    const std::vector<std::string> created = missing_files(worksheet_files(options.directory, options.account));
     if (const int status = open_account(options.directory, options.account, common::Access::read_write); status != exit_ok) {
+        remove_unwritten(created);
         return status;
     }
     const Applied applied =
@@ -61,12 +64,14 @@ int apply(const ApplyOptions& options) {
         // All or nothing: the files stay as they were.
         say(source, *applied.refusal);
         common::close_all_files();
+        remove_unwritten(created);
         complain("nothing was changed");
         return exit_failure;
     }
     const std::string figures = balances_text(balances());
     if (options.dry_run) {
         common::close_all_files();
+        remove_unwritten(created);
     } else {
         worksheet::close_account();
     }

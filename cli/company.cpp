@@ -70,6 +70,35 @@ int check_company(const std::string& directory, const std::vector<std::string>& 
     return exit_ok;
 }
 
+std::vector<std::string> worksheet_files(const std::string& directory, const std::string& account) {
+    const auto number = from_utf8(account);
+    if (!number) return {};
+    std::string stem_of = *number;
+    const std::string stem = worksheet::account_stem(stem_of);
+    // A stem the opening refuses ("../x", say) names no file to look at.
+    if (stem.empty() || !worksheet::stem_fits_file_name(stem)) return {};
+    const auto names = worksheet::worksheet_file_names(directory, stem);
+    return {names.bank_data, names.book_data, names.bank_index, names.book_index};
+}
+
+std::vector<std::string> missing_files(const std::vector<std::string>& files) {
+    std::vector<std::string> missing;
+    for (const auto& name : files) {
+        if (!platform::file_exists(name)) missing.push_back(name);
+    }
+    return missing;
+}
+
+void remove_unwritten(const std::vector<std::string>& files) {
+    for (const auto& name : files) {
+        const platform::FileHandle file = platform::open_existing_file(name, platform::Sharing::none);
+        if (file == platform::no_file) continue;
+        const bool empty = platform::file_size(file) == 0;
+        platform::close_file(file);
+        if (empty) platform::delete_file(name);
+    }
+}
+
 int open_account(const std::string& directory, const std::string& account, common::Access access) {
     const auto number = from_utf8(account);
     if (!number) {
@@ -77,13 +106,8 @@ int open_account(const std::string& directory, const std::string& account, commo
         return exit_usage;
     }
     std::vector<std::string> files = ledger_file_names(directory);
-    std::string stem_of = *number;
-    const std::string stem = worksheet::account_stem(stem_of);
-    // A stem the opening refuses ("../x", say) names no file to look at.
-    if (!stem.empty() && worksheet::stem_fits_file_name(stem)) {
-        const auto names = worksheet::worksheet_file_names(directory, stem);
-        files.insert(files.end(), {names.bank_data, names.book_data, names.bank_index, names.book_index});
-    }
+    const std::vector<std::string> worksheet = worksheet_files(directory, account);
+    files.insert(files.end(), worksheet.begin(), worksheet.end());
     if (const int status = check_company(directory, files); status != exit_ok) return status;
 
     auto& ws = worksheet::state();

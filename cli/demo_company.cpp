@@ -73,7 +73,6 @@ const std::vector<Deposit> november_deposits = {
 };
 
 constexpr double october_book_balance = 16767.72;
-constexpr double october_bank_balance = 16980.12;
 
 common::Cents cents(double value) { return static_cast<common::Cents>(std::llround(value * 100)); }
 

@@ -11,9 +11,8 @@
 
 #include "cli/balances.h"
 #include "cli/code_page.h"
-#include "cli/commands.h"
-#include "cli/operations.h"
-#include "cli/statement.h"
+#include "cli/company.h"
+#include "cli/match.h"
 #include "common/number_format.h"
 #include "common/number_text.h"
 #include "common/record_file.h"
@@ -429,6 +428,38 @@ nlohmann::json plan_json(const MatchOptions& o, const Statement& s, const Planne
 
 }  // namespace
 
+MatchOutcome match_statement(const MatchOptions& o, const Statement& s, std::optional<common::Cents> ending) {
+    Planner planner(o.adjust.empty() ? default_adjust_texts : o.adjust);
+    MatchOutcome outcome;
+    std::optional<Refusal>& refusal = outcome.refusal;
+    for (const StatementLine& line : s.lines) {
+        if ((refusal = planner.plan(line))) break;
+    }
+    if (!refusal) {
+        if (ending) {
+            refusal = planner.ending(ending, "as --ending gives", 0);
+        } else if (s.closing) {
+            refusal = planner.ending(s.closing->amount, "the statement's closing balance of " + iso_text(s.closing->date), s.closing->line);
+        } else {
+            refusal = planner.ending(std::nullopt, "", 0);
+        }
+    }
+    if (refusal) {
+        // All or nothing: the files stay as they were.
+        common::close_all_files();
+        return outcome;
+    }
+    const Balances b = balances();
+    outcome.changes = planner.changes();
+    if (o.apply && planner.changes() > 0) {
+        worksheet::close_account();
+    } else {
+        common::close_all_files();
+    }
+    outcome.out = o.json ? plan_json(o, s, planner, b).dump(2) + "\n" : plan_text(o, s, planner, b);
+    return outcome;
+}
+
 int match(const MatchOptions& o) {
     std::optional<common::Cents> ending;
     if (!o.ending.empty()) {
@@ -451,40 +482,24 @@ int match(const MatchOptions& o) {
         complain(o.statement + (read.error->line > 0 ? ":" + std::to_string(read.error->line) : "") + ": " + read.error->reason);
         return exit_failure;
     }
-    const Statement& s = read.statement;
 
     // Only --apply may write: a plan opens the account only to look.
     const common::Access access = o.apply ? common::Access::read_write : common::Access::read_only;
-    if (const int status = open_account(o.directory, o.account, access); status != exit_ok) return status;
-    Planner planner(o.adjust.empty() ? default_adjust_texts : o.adjust);
-    std::optional<Refusal> refusal;
-    for (const StatementLine& line : s.lines) {
-        if ((refusal = planner.plan(line))) break;
+    // Opening for writing creates a new account's worksheet files; unless the plan is written, they go again.
+    const std::vector<std::string> created =
+        o.apply ? missing_files(worksheet_files(o.directory, o.account)) : std::vector<std::string>{};
+    if (const int status = open_account(o.directory, o.account, access); status != exit_ok) {
+        remove_unwritten(created);
+        return status;
     }
-    if (!refusal) {
-        if (ending) {
-            refusal = planner.ending(ending, "as --ending gives", 0);
-        } else if (s.closing) {
-            refusal = planner.ending(s.closing->amount, "the statement's closing balance of " + iso_text(s.closing->date), s.closing->line);
-        } else {
-            refusal = planner.ending(std::nullopt, "", 0);
-        }
-    }
-    if (refusal) {
-        // All or nothing: the files stay as they were.
-        common::close_all_files();
+    const MatchOutcome outcome = match_statement(o, read.statement, ending);
+    if (outcome.refusal || outcome.changes == 0) remove_unwritten(created);
+    if (const auto& refusal = outcome.refusal) {
         complain((refusal->line > 0 ? o.statement + ":" + std::to_string(refusal->line) : std::string("--ending")) + ": " + refusal->reason);
         complain("nothing was changed");
         return exit_failure;
     }
-    const Balances b = balances();
-    if (o.apply && planner.changes() > 0) {
-        worksheet::close_account();
-    } else {
-        common::close_all_files();
-    }
-    const std::string out = o.json ? plan_json(o, s, planner, b).dump(2) + "\n" : plan_text(o, s, planner, b);
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fwrite(outcome.out.data(), 1, outcome.out.size(), stdout);
     return exit_ok;
 }
 

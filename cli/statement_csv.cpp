@@ -91,15 +91,19 @@ StatementRead read_csv_statement(std::string_view text) {
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_APPEND_NULL) != 0) return refused(0, "out of memory");
     Reading r;
     // Fed a line at a time, so that a record knows the line it started on
-    // and a parse error the line it is on.
+    // and a parse error the line it is on. A CR alone ends a record as a
+    // line end does, so it ends a piece too; the next record is on the same line.
     bool open_record = false;
+    bool new_line = true;
     std::size_t from = 0;
     int failed_on = 0;
     while (from < text.size()) {
-        const auto end = text.find('\n', from);
+        auto end = text.find_first_of("\r\n", from);
+        if (end != std::string_view::npos && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
         const std::size_t size = (end == std::string_view::npos ? text.size() : end + 1) - from;
         const std::string_view piece = text.substr(from, size);
-        ++r.line;
+        if (new_line) ++r.line;
+        new_line = piece.back() == '\n';
         const std::size_t records_before = r.records.size();
         if (!open_record && !collapse_blanks(piece).empty()) {
             r.current.line = r.line;

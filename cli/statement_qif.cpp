@@ -25,12 +25,10 @@ std::optional<Date> read_qif_date(std::string_view text) {
     const std::string day = compact.substr(first + 1, second - first - 1);
     const std::string year = compact.substr(second + 1);
     if (!all_digits(month) || !all_digits(day) || !all_digits(year) || month.size() > 2 || day.size() > 2) return std::nullopt;
+    // The year's width first: stoi throws on figures no int holds.
+    if (year.size() != 2 && (year.size() != 4 || compact[second] == '\'')) return std::nullopt;
     int y = std::stoi(year);
-    if (year.size() == 2) {
-        y += compact[second] == '\'' ? 2000 : (y < 69 ? 2000 : 1900);
-    } else if (year.size() != 4 || compact[second] == '\'') {
-        return std::nullopt;
-    }
+    if (year.size() == 2) y += compact[second] == '\'' ? 2000 : (y < 69 ? 2000 : 1900);
     return make_date(y, std::stoi(month), std::stoi(day));
 }
 

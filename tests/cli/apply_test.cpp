@@ -160,6 +160,18 @@ TEST_F(CliTest, LinesOfTheWrongShapeChangeNothing) {
               "ledgpair: " + dir.file("steps.tsv") + ":3: unknown operation \"fly\"\n");
 }
 
+// 1020 has no worksheet yet, and opening it for writing creates its files:
+// a refusal or a dry run takes them away again, what is applied is written.
+TEST_F(CliTest, ANewAccountsRefusalOrDryRunLeavesNoWorksheetFiles) {
+    const auto before = snapshot();
+    EXPECT_EQ(ledgpair({"apply", dir.path(), "1020"}, "add\tbank\t1\tx\t1,0\n").status, 1);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(ledgpair({"apply", "--dry-run", dir.path(), "1020"}, "add\tbank\t1\tx\t1\n").status, 0);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(ledgpair({"apply", dir.path(), "1020"}, "add\tbank\t1\tx\t1\n").status, 0);
+    EXPECT_EQ(worksheet_files(dir, "1020")[0], data_file({{"1", "x", "1.00"}}));
+}
+
 // As typed, a delete is found as the window's Delete entry finds it (the key
 // cleaned of blanks), and a key no line holds only warns.
 TEST_F(CliTest, DeletesAsTypedFindTheKeyAsTheWindowDoes) {

@@ -323,6 +323,21 @@ TEST_F(MatchTest, ARefusedLineChangesNothing) {
     }
 }
 
+// 1020 has no worksheet yet: a refused plan, or one with nothing to write,
+// leaves none behind.
+TEST_F(MatchTest, ANewAccountGetsNoWorksheetFilesFromAPlanNotWritten) {
+    TempDir elsewhere;
+    const auto statement_of = [&](const std::string& rows) {
+        elsewhere.write("s.csv", bytes_of("Date,Check,Description,Amount\n" + rows));
+        return elsewhere.file("s.csv");
+    };
+    const auto before = snapshot();
+    EXPECT_EQ(ledgpair({"match", "--apply", dir.path(), "1020", statement_of("2026-11-30,,INTEREST,\"12,345,678.00\"\n")}).status, 1);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(ledgpair({"match", "--apply", dir.path(), "1020", statement_of("2026-11-30,,Deposit,5.00\n")}).status, 0);
+    EXPECT_EQ(snapshot(), before);
+}
+
 TEST_F(MatchTest, UsageAndFiles) {
     const std::string file = statement("s.csv", "Date,Amount\n2026-11-30,1\n");
     const struct {

@@ -98,6 +98,15 @@ TEST(StatementCsv, ReadsQuotesCrLfAByteOrderMarkAndTheColumnsByName) {
     EXPECT_EQ(s.closing, "900950 2026-11-04 6");
 }
 
+// A CR alone ends a record as a line end does; the record after it starts
+// on the same line, and is refused by that line.
+TEST(StatementCsv, ARecordAfterALoneCarriageReturnIsOnThatLine) {
+    EXPECT_EQ(show(read_text("Date,Amount\r\n2026-11-29,1\r2026-11-30,2\r\n2026-12-01,\"3\"\n")).lines,
+              (std::vector<std::string>{"2 2026-11-29 100  ||", "2 2026-11-30 200  ||", "3 2026-12-01 300  ||"}));
+    EXPECT_EQ(show(read_text("Date,Amount\r2026-11-29,1\r2026-11-30,x\r")).error,
+              "1: Amount \"x\" is not an amount (like -1,234.56, (12.50) or $12.50)");
+}
+
 TEST(StatementCsv, TakesTheClosingBalanceOfTheLastDayWhicheverWayTheFileRuns) {
     const std::string header = "Date,Description,Amount,Balance\n";
     EXPECT_EQ(show(read_text(header + "2026-11-29,a,1,10.00\n2026-11-30,b,1,11.00\n2026-11-30,c,1,12.00\n")).closing, "1200 2026-11-30 4");
@@ -180,6 +189,8 @@ TEST(Statement, RefusesWhatItCannotReadByItsLine) {
         {"!Type:Invst\nD11/30/2026\n", "1: \"!Type:Invst\" is not a bank account's list (QIF !Type:Bank)"},
         {"!Type:Bank\nD11/30/2026\nT1.234\n^\n", "3: amount \"1.234\" is not an amount (like -1,234.56)"},
         {"!Type:Bank\nD11/31/2026\nT1\n^\n", "2: date \"11/31/2026\" is not a date (11/30/2026, 11/30'26, 2026-11-30, 30.11.2026)"},
+        {"!Type:Bank\nD11/30/20261130113011\nT1\n^\n",
+         "2: date \"11/30/20261130113011\" is not a date (11/30/2026, 11/30'26, 2026-11-30, 30.11.2026)"},
         {"!Type:Bank\nD11/30/2026\nT1\n^\nPno date\nT2\n^\n", "5: a transaction without its date (a D line)"},
         {"!Type:Bank\nD11/30/2026\nPno amount\n^\n", "2: a transaction without its amount (a T line)"},
         {"!Type:Bank\nD11/30/2026\nT1\nU2\n^\n", "4: the T and U amounts of one transaction differ"},

@@ -1,0 +1,28 @@
+// The match step of `ledgpair match` on an account already open: all the
+// command does between opening the account and printing, so that it can be
+// driven over any file layer.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/operations.h"
+#include "cli/statement.h"
+#include "common/amount.h"
+
+namespace cli {
+
+struct MatchOutcome {
+    std::optional<Refusal> refusal;  // nothing was written then
+    int changes = 0;
+    std::string out;  // the plan as text, or as JSON with `json`
+};
+
+// Each statement line planned and carried out on the worksheet in memory,
+// then the ending balance per bank (`ending`, else the statement's closing
+// balance); with `apply` and any change the worksheet is written back.
+// Every file is closed afterwards.
+MatchOutcome match_statement(const MatchOptions& o, const Statement& s, std::optional<common::Cents> ending);
+
+}  // namespace cli
