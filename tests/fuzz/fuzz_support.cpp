@@ -1,9 +1,9 @@
 #include "tests/fuzz/fuzz_support.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -11,6 +11,15 @@ long slow_limit_ms = 0;  // 0: inputs are not timed
 double slowest_ms = 0;
 
 void report_slowest() { std::fprintf(stderr, "slowest input: %.1f ms\n", slowest_ms); }
+
+// The processor time this thread has used: an input's own cost, which other
+// programs busy on the machine do not inflate (libFuzzer's -timeout catches
+// an input that waits instead).
+double thread_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 }  // namespace
 
@@ -49,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::one_input(input);
         return 0;
     }
-    const auto start = std::chrono::steady_clock::now();
+    const double start = thread_ms();
     fuzz::one_input(input);
-    const double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double took = thread_ms() - start;
     slowest_ms = std::max(slowest_ms, took);
     if (took > static_cast<double>(slow_limit_ms)) {
         std::fprintf(stderr, "fuzz input took %.1f ms, more than %ld ms\n", took, slow_limit_ms);

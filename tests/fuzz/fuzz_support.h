@@ -12,8 +12,8 @@
 namespace fuzz {
 
 // Each target's work on one input. Called by the libFuzzer entry point, which
-// also times it when LEDGPAIR_FUZZ_SLOW_MS is set (an input slower than that
-// many milliseconds stops the run).
+// also times it when LEDGPAIR_FUZZ_SLOW_MS is set, in processor time (an
+// input that takes more than that many milliseconds stops the run).
 void one_input(std::span<const std::uint8_t> input);
 
 // Parts of an input are separated by two ASCII record separators, which the
