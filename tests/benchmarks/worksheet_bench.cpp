@@ -24,10 +24,8 @@ void reload() {
     worksheet::load_worksheet(ws.data_directory, ws.chosen_account);
 }
 
-void BM_LoadBothFullSides(benchmark::State& state) {
-    TempDir dir;
-    write_side(dir, "BA", "1010", side_of_size(worksheet::max_entries, ""));
-    write_side(dir, "BO", "1010", side_of_size(worksheet::max_entries, "B"));
+// Opens the worksheet written in `dir`, then times loading it again.
+void time_loads(benchmark::State& state, const TempDir& dir) {
     open_worksheet(dir, "1010");
     for (auto _ : state) {
         reload();
@@ -35,6 +33,13 @@ void BM_LoadBothFullSides(benchmark::State& state) {
     }
     state.counters["bank_lines"] = static_cast<double>(worksheet::state().bank.lines.size());
     common::close_all_files();
+}
+
+void BM_LoadBothFullSides(benchmark::State& state) {
+    TempDir dir;
+    write_side(dir, "BA", "1010", side_of_size(worksheet::max_entries, ""));
+    write_side(dir, "BO", "1010", side_of_size(worksheet::max_entries, "B"));
+    time_loads(state, dir);
 }
 BENCHMARK(BM_LoadBothFullSides)->Unit(benchmark::kMillisecond);
 
@@ -91,13 +96,7 @@ void write_sides_of_one_key(const TempDir& dir, const std::string& key) {
 void BM_LoadBothFullSidesOfOneKey(benchmark::State& state, const std::string& key) {
     TempDir dir;
     write_sides_of_one_key(dir, key);
-    open_worksheet(dir, "1010");
-    for (auto _ : state) {
-        reload();
-        benchmark::DoNotOptimize(worksheet::state().bank.lines.front().data());
-    }
-    state.counters["bank_lines"] = static_cast<double>(worksheet::state().bank.lines.size());
-    common::close_all_files();
+    time_loads(state, dir);
 }
 BENCHMARK_CAPTURE(BM_LoadBothFullSidesOfOneKey, all_equal, std::string("100000"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadBothFullSidesOfOneKey, all_ending_balance, std::string(worksheet::ending_key))->Unit(benchmark::kMillisecond);

@@ -22,6 +22,7 @@
 #include "platform/memory/memory.h"
 #include "report/print_run.h"
 #include "report/spool_command.h"
+#include "tests/fuzz/fresh_worksheet.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "worksheet/lines.h"
 #include "worksheet/records.h"
@@ -122,22 +123,13 @@ void run(std::span<const std::uint8_t> input) {
     FUZZ_CHECK(after == worksheet_files);
 }
 
-void forget_everything() {
-    common::close_all_files();
-    worksheet::reset_state();
-    memory::reset();
-}
-
 }  // namespace
 
 namespace fuzz {
 
-// What one input allocates is freed before the next, so that libFuzzer's
-// leak check has no cause to run the input a second time.
 void one_input(std::span<const std::uint8_t> input) {
-    forget_everything();
+    const FreshWorksheet fresh;
     run(input);
-    forget_everything();
 }
 
 }  // namespace fuzz

@@ -19,6 +19,7 @@
 
 #include "common/record_file.h"
 #include "platform/memory/memory.h"
+#include "tests/fuzz/fresh_worksheet.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "worksheet/lines.h"
 #include "worksheet/load.h"
@@ -144,22 +145,13 @@ void run(std::span<const std::uint8_t> input) {
     FUZZ_CHECK(memory::files() == rewritten);
 }
 
-void forget_everything() {
-    common::close_all_files();
-    worksheet::reset_state();
-    memory::reset();
-}
-
 }  // namespace
 
 namespace fuzz {
 
-// What one input allocates is freed before the next, so that libFuzzer's
-// leak check has no cause to run the input a second time.
 void one_input(std::span<const std::uint8_t> input) {
-    forget_everything();
+    const FreshWorksheet fresh;
     run(input);
-    forget_everything();
 }
 
 }  // namespace fuzz
