@@ -2,7 +2,8 @@
 # Runs the fuzz targets built in BUILD_DIR (the tree setup.sh makes with
 # clang and LEDGPAIR_FUZZ), each for SECONDS from its committed seeds and
 # regression cases, then replays everything it ran with every input timed:
-# one slower than 100 ms fails, as does any crash or failed property.
+# one taking more than 100 ms of processor time fails (250 ms for OFX, see
+# below), as does any crash or failed property.
 #
 #   tests/fuzz/run.sh BUILD_DIR SECONDS [--corpus DIR] [--parallel N] [TARGET...]
 #
@@ -65,8 +66,13 @@ run_one() {  # target: fuzz it, replay with timing, write a summary line
       tail -5 "$log" >> "$scratch/$name.summary"
     return 1
   fi
-  # The replay: every input of the corpus once, each timed.
-  LEDGPAIR_FUZZ_SLOW_MS=100 "$program" -runs=0 -rss_limit_mb=4096 -artifact_prefix="$artifacts/$name-slow-" \
+  # The replay: every input of the corpus once, each timed. libofx hands each
+  # OFX file to an SGML parser that reads the whole OFX DTD afresh, 40 to 65 ms
+  # a file under the sanitizers before any of our code runs, so that target
+  # alone has more room.
+  local slow_ms=100
+  [ "$name" = statement_ofx ] && slow_ms=250
+  LEDGPAIR_FUZZ_SLOW_MS=$slow_ms "$program" -runs=0 -rss_limit_mb=4096 -artifact_prefix="$artifacts/$name-slow-" \
     "${inputs_from[@]}" > "$log.replay" 2>&1
   status=$?
   local slowest
@@ -74,7 +80,7 @@ run_one() {  # target: fuzz it, replay with timing, write a summary line
   local inputs
   inputs=$(find "${inputs_from[@]}" -type f | wc -l)
   if [ $status -ne 0 ]; then
-    echo "fuzz $name: FAILED on replay (an input over 100 ms or a fault); input saved in $artifacts" > "$scratch/$name.summary"
+    echo "fuzz $name: FAILED on replay (an input over $slow_ms ms or a fault); input saved in $artifacts" > "$scratch/$name.summary"
     grep -E "ERROR|property failed|took|SUMMARY" "$log.replay" | head -10 >> "$scratch/$name.summary" ||
       tail -5 "$log.replay" >> "$scratch/$name.summary"
     return 1
