@@ -11,9 +11,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 minutes=${1:-10}
 shift || true
-case $minutes in
-  ''|*[!0-9]*) echo "usage: scripts/fuzz.sh [MINUTES] [TARGET...]" >&2; exit 2 ;;
-esac
+usage() { echo "usage: scripts/fuzz.sh [MINUTES] [TARGET...] (MINUTES a whole number from 1)" >&2; exit 2; }
+case $minutes in ''|*[!0-9]*) usage ;; esac
+minutes=$((10#$minutes))
+# libFuzzer reads a total time of 0 as "no end".
+[ "$minutes" -ge 1 ] || usage
 bash "$root/scripts/setup.sh" --all
 mkdir -p "$root/build/fuzz/campaign"
 exec bash "$root/tests/fuzz/run.sh" "$root/build/fuzz" $((minutes * 60)) --corpus "$root/build/fuzz/campaign" --parallel 2 "$@"

@@ -25,6 +25,9 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
+case $seconds in
+  ''|*[!0-9]*|0) echo "fuzz: SECONDS must be a whole number from 1 (libFuzzer takes 0 as no end)" >&2; exit 2 ;;
+esac
 if [ ${#targets[@]} -eq 0 ]; then
   for program in "$build"/tests/fuzz/fuzz_*; do
     [ -x "$program" ] && targets+=("$(basename "$program" | sed 's/^fuzz_//')")
