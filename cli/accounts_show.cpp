@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "cli/balances.h"
@@ -11,12 +13,17 @@
 #include "common/text.h"
 #include "ledger/ledger_files.h"
 #include "ledger/picker.h"
+#include "platform/files.h"
+#include "platform/system.h"
+#include "worksheet/open_account.h"
 #include "worksheet/lines.h"
 #include "worksheet/state.h"
 
 namespace cli {
 
 namespace {
+
+constexpr unsigned open_retry_ms = 10;
 
 void put_line(std::string& out, std::string_view text) {
     append_utf8(out, text);
@@ -51,11 +58,28 @@ void write_out(const std::string& text) { std::fwrite(text.data(), 1, text.size(
 
 int accounts(const AccountsOptions& options) {
     const std::string& dir = options.directory;
-    if (const int status = check_company(dir, {dir + "\\COA.NDX", dir + "\\GLCOA"}); status != exit_ok) return status;
-    // Opened as the picker opens them, but only looked at.
-    auto& l = ledger::ledger_state();
-    l.index = common::open_record_file(dir + "\\COA.NDX", ledger::index_record_length, platform::Sharing::none, common::Access::read_only);
-    l.chart = common::open_record_file(dir + "\\GLCOA.", ledger::chart_record_length, platform::Sharing::read, common::Access::read_only);
+    if (const int status = check_directory(dir); status != exit_ok) return status;
+    const std::string index = dir + std::string(ledger::index_file);
+    if (!platform::file_exists(index)) {
+        complain("no chart of accounts in " + dir + " (" + shown_name(index) + " is missing)");
+        return exit_failure;
+    }
+    // Only looked at, and shared with other readers; a program that holds a
+    // file for a moment is waited for.
+    std::optional<ledger::LedgerFileFailure> failed;
+    const double wait_ms = std::max(0.0, options.wait_seconds) * 1000;
+    for (double waited = 0;; waited += open_retry_ms) {
+        failed = ledger::open_ledger_files(dir, common::Access::read_only, platform::Sharing::read);
+        if (!failed || !failed->error.in_use || waited >= wait_ms) break;
+        common::close_all_files();
+        platform::sleep_ms(open_retry_ms);
+    }
+    if (failed) {
+        common::close_all_files();
+        complain(failed->error.in_use ? shown_name(failed->file) + " is in use by another program"
+                                      : "cannot read " + shown_name(failed->file) + ": " + failed->error.reason);
+        return exit_failure;
+    }
     const auto lines = ledger::picker_lines();
     common::close_all_files();
 
@@ -74,7 +98,10 @@ int accounts(const AccountsOptions& options) {
 }
 
 int show(const ShowOptions& options) {
-    if (const int status = open_account(options.directory, options.account, common::Access::read_only); status != exit_ok) return status;
+    if (const int status = open_account(options.directory, options.account, worksheet::Purpose::look, options.wait_seconds);
+        status != exit_ok) {
+        return status;
+    }
     // The lines in line order, as the lists show them, and the balances as
     // the labels under them show them.
     const auto& ws = worksheet::state();
@@ -92,7 +119,7 @@ int show(const ShowOptions& options) {
         put_side(out, "Per Bank", ws.bank);
         put_side(out, "Per Book", ws.book);
     }
-    common::close_all_files();
+    worksheet::leave_account_unwritten();
     write_out(out);
     return exit_ok;
 }

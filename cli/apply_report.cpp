@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/company.h"
 #include "cli/operations.h"
+#include "cli/replacement_file.h"
 #include "cli/report_pdf.h"
 #include "common/record_file.h"
 #include "platform/files.h"
@@ -26,7 +27,6 @@ void say(const std::string& source, const Refusal& r) { complain(source + ":" + 
 
 // What the window's date prompt takes.
 constexpr std::size_t report_date_limit = 255;
-
 
 }  // namespace
 
@@ -51,10 +51,12 @@ int apply(const ApplyOptions& options) {
         say(source, *parsed.error);
         return exit_usage;
     }
-    // Opening creates a new account's worksheet files; what is not applied takes them away again.
-    const std::vector<std::string> created = missing_files(worksheet_files(options.directory, options.account));
-    if (const int status = open_account(options.directory, options.account, common::Access::read_write); status != exit_ok) {
-        remove_unwritten(created);
+    // A dry run only looks; a change opens the worksheet for writing, which
+    // makes a new account's files: what is not applied takes them away again.
+    const auto purpose = options.dry_run ? worksheet::Purpose::look : worksheet::Purpose::change;
+    const std::vector<std::string> created =
+        options.dry_run ? std::vector<std::string>{} : missing_files(worksheet_files(options.directory, options.account));
+    if (const int status = open_account(options.directory, options.account, purpose, options.wait_seconds); status != exit_ok) {
         return status;
     }
     const Applied applied =
@@ -63,17 +65,15 @@ int apply(const ApplyOptions& options) {
     if (applied.refusal) {
         // All or nothing: the files stay as they were.
         say(source, *applied.refusal);
-        common::close_all_files();
-        remove_unwritten(created);
+        end_change(options.account, created, false);
         complain("nothing was changed");
         return exit_failure;
     }
     const std::string figures = balances_text(balances());
     if (options.dry_run) {
-        common::close_all_files();
-        remove_unwritten(created);
-    } else {
-        worksheet::close_account();
+        worksheet::leave_account_unwritten();
+    } else if (end_change(options.account, created, true) != exit_ok) {
+        return exit_failure;
     }
     std::printf("%s %d operation%s to account %s%s: %s\n", options.dry_run ? "checked" : "applied", applied.operations,
                 applied.operations == 1 ? "" : "s", options.account.c_str(), options.dry_run ? " (dry run: nothing written)" : "",
@@ -87,34 +87,42 @@ int report(const ReportOptions& options) {
         complain("the report date must be 1 to 255 characters of the files' code page (Windows-1252), no control characters");
         return exit_usage;
     }
+    const std::string name = options.directory + std::string(report::report_file_suffix);
+    const std::string shown = shown_name(name);
     // The PDF's font and destination are made sure of before the report file changes.
     ReportPdf pdf(options.pdf);
-    if (!options.pdf.empty() && !pdf.prepare(shown_name(options.directory + std::string(report::report_file_suffix)))) {
-        return exit_failure;
-    }
-    if (const int status = open_account(options.directory, options.account, common::Access::read_write); status != exit_ok) {
+    if (!options.pdf.empty() && !pdf.prepare(shown)) return exit_failure;
+    if (const int status = open_account(options.directory, options.account, worksheet::Purpose::look, options.wait_seconds);
+        status != exit_ok) {
         return status;
     }
-    const std::string& dir = worksheet::state().data_directory;
-    const std::string name = dir + std::string(report::report_file_suffix);
-    // Nothing but this tool waits on the file, so no pause before writing.
-    const std::optional<int> pages = report::write_reconciliation_file(dir, *date, report::Pause::none);
-    if (!pages) {
-        common::close_all_files();
-        complain("cannot write " + shown_name(name) + " (held by another program, or the folder takes no more)");
-        return exit_failure;
-    }
-    std::printf("wrote %s: %d page%s\n", shown_name(name).c_str(), *pages, *pages == 1 ? "" : "s");
-    if (!options.pdf.empty()) {
-        const std::optional<std::string> bytes = read_report_file(shown_name(name));
-        if (!bytes || !pdf.write(*bytes, shown_name(name))) {
-            common::close_all_files();
+    // Read while the account is held, so that no rewrite runs under it.
+    const report::ReportText text = report::reconciliation_text(*date);
+    worksheet::leave_account_unwritten();
+
+    // As the print command, never over a report another program holds, nor
+    // one this user may not write; and by replacement, so that a failure or
+    // an interrupt leaves the last report whole.
+    if (platform::file_exists(name)) {
+        const platform::FileHandle old = platform::open_file(name, platform::Sharing::none);
+        if (old == platform::no_file) {
+            const platform::FileError error = platform::last_file_error();
+            complain("cannot write " + shown + ": " + (error.in_use ? std::string("it is in use by another program") : error.reason));
             return exit_failure;
         }
+        platform::close_file(old);
     }
+    ReplacementFile file(name, platform::NameForm::host);
+    std::string reason = file.open();
+    if (reason.empty()) reason = file.put_in_place(text.bytes);
+    if (!reason.empty()) {
+        complain("cannot write " + shown + ": " + reason);
+        return exit_failure;
+    }
+    std::printf("wrote %s: %d page%s\n", shown.c_str(), text.pages, text.pages == 1 ? "" : "s");
+    if (!options.pdf.empty() && !pdf.write(text.bytes, shown)) return exit_failure;
     std::fflush(stdout);
-    if (options.print) report::print_report_file(dir);
-    common::close_all_files();
+    if (options.print) report::print_report_file(options.directory);
     return exit_ok;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/record_file.h"
+#include "cli/company.h"
 
 namespace cli {
 
@@ -23,6 +23,7 @@ std::optional<std::string> read_whole_file(const std::string& name, const std::s
 struct AccountsOptions {
     std::string directory;
     bool json = false;
+    double wait_seconds = default_wait_seconds;  // for another program to let go
 };
 int accounts(const AccountsOptions& options);
 
@@ -30,6 +31,7 @@ struct ShowOptions {
     std::string directory;
     std::string account;
     bool json = false;
+    double wait_seconds = default_wait_seconds;  // for another program to let go
 };
 int show(const ShowOptions& options);
 
@@ -39,6 +41,7 @@ struct ApplyOptions {
     std::string file;  // empty: standard input
     bool as_typed = false;
     bool dry_run = false;
+    double wait_seconds = default_wait_seconds;  // for another program to let go
 };
 int apply(const ApplyOptions& options);
 
@@ -48,6 +51,7 @@ struct ReportOptions {
     std::string date;
     bool print = false;
     std::string pdf;  // empty: no PDF
+    double wait_seconds = default_wait_seconds;  // for another program to let go
 };
 int report(const ReportOptions& options);
 
@@ -59,6 +63,7 @@ struct MatchOptions {
     bool json = false;
     std::string ending;               // empty: the statement's closing balance, if any
     std::vector<std::string> adjust;  // empty: the usual texts of bank charges and interest
+    double wait_seconds = default_wait_seconds;  // for another program to let go
 };
 int match(const MatchOptions& options);
 
@@ -72,11 +77,5 @@ int view(const ViewOptions& options);
 std::optional<std::string> read_report_file(const std::string& file);
 
 int demo(const std::string& directory);
-
-// Opens the account of the company in `directory` as the main window does
-// once it is chosen, after checking that there is such a company and that no
-// other program holds its files. `exit_ok`, or the status to end with, the
-// reason already said.
-int open_account(const std::string& directory, const std::string& account, common::Access access);
 
 }  // namespace cli

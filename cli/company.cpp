@@ -1,4 +1,5 @@
-// Finding the company a command names, and opening its account.
+// Finding the company a command names, opening its account, ending a change.
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -8,8 +9,11 @@
 #include "cli/code_page.h"
 #include "cli/commands.h"
 #include "cli/company.h"
+#include "common/record_file.h"
 #include "common/text.h"
+#include "ledger/ledger_files.h"
 #include "platform/files.h"
+#include "worksheet/account_hold.h"
 #include "worksheet/lines.h"
 #include "worksheet/open_account.h"
 #include "worksheet/state.h"
@@ -29,10 +33,6 @@ std::string shown_name(const std::string& host_name) {
            name.substr(slash + 1);
 }
 
-std::vector<std::string> ledger_file_names(const std::string& directory) {
-    return {directory + "\\GLCOA", directory + "\\COA.NDX", directory + "\\gltran.", directory + "\\GLTRAN.CTL"};
-}
-
 int check_directory(const std::string& directory) {
     std::error_code error;
     if (!std::filesystem::exists(directory, error)) {
@@ -41,30 +41,6 @@ int check_directory(const std::string& directory) {
     }
     if (!std::filesystem::is_directory(directory, error)) {
         complain("not a directory: " + directory);
-        return exit_failure;
-    }
-    return exit_ok;
-}
-
-std::optional<std::string> held_file(const std::vector<std::string>& names) {
-    for (const auto& name : names) {
-        if (!platform::file_exists(name)) continue;
-        const platform::FileHandle probe = platform::open_existing_file(name, platform::Sharing::none);
-        if (probe == platform::no_file) return name;
-        platform::close_file(probe);
-    }
-    return std::nullopt;
-}
-
-int check_company(const std::string& directory, const std::vector<std::string>& files) {
-    if (const int status = check_directory(directory); status != exit_ok) return status;
-    // Without an account index no account can be found, whatever is asked.
-    if (!platform::file_exists(directory + "\\COA.NDX")) {
-        complain("no chart of accounts in " + directory + " (" + shown_name(directory + "\\COA.NDX") + " is missing)");
-        return exit_failure;
-    }
-    if (const auto held = held_file(files)) {
-        complain(shown_name(*held) + " is held by another program, or cannot be opened; nothing was changed");
         return exit_failure;
     }
     return exit_ok;
@@ -89,6 +65,19 @@ std::vector<std::string> missing_files(const std::vector<std::string>& files) {
     return missing;
 }
 
+namespace {
+
+bool is_ledger_file(const std::string& directory, const std::string& name) {
+    for (const std::string_view file : {ledger::journal_file, ledger::control_file, ledger::chart_file, ledger::index_file}) {
+        if (name == directory + std::string(file)) return true;
+    }
+    return false;
+}
+
+// Deletes those of `files` that are there and still empty, so that a refused
+// or checked-only change leaves no worksheet files of its own making. Run
+// while the account is still held, so that no other program's files are
+// taken for them.
 void remove_unwritten(const std::vector<std::string>& files) {
     for (const auto& name : files) {
         const platform::FileHandle file = platform::open_existing_file(name, platform::Sharing::none);
@@ -99,32 +88,83 @@ void remove_unwritten(const std::vector<std::string>& files) {
     }
 }
 
-int open_account(const std::string& directory, const std::string& account, common::Access access) {
+}  // namespace
+
+int open_account(const std::string& directory, const std::string& account, worksheet::Purpose purpose, double wait_seconds) {
     const auto number = from_utf8(account);
     if (!number) {
         complain("the account number \"" + account + "\" holds a character the files' code page (Windows-1252) does not have");
         return exit_usage;
     }
-    std::vector<std::string> files = ledger_file_names(directory);
-    const std::vector<std::string> worksheet = worksheet_files(directory, account);
-    files.insert(files.end(), worksheet.begin(), worksheet.end());
-    if (const int status = check_company(directory, files); status != exit_ok) return status;
-
-    auto& ws = worksheet::state();
-    ws.data_directory = directory;
-    ws.chosen_account = *number;
-    // What the opening tells the user ("INVALID ACCOUNT", the purge warning)
-    // reaches stderr as the messages it shows.
-    switch (worksheet::open_account(directory, access)) {
-    case worksheet::OpenResult::opened:
-        return exit_ok;
-    case worksheet::OpenResult::nothing_loaded:
+    if (common::trim_blanks(*number).empty()) {
         complain("no account number given");
         return exit_usage;
-    case worksheet::OpenResult::no_account:
-        return exit_usage;
     }
-    return exit_usage;
+    if (const int status = check_directory(directory); status != exit_ok) return status;
+    // Without an account index no account can be found, whatever is asked.
+    const std::string index = directory + std::string(ledger::index_file);
+    if (!platform::file_exists(index)) {
+        complain("no chart of accounts in " + directory + " (" + shown_name(index) + " is missing)");
+        return exit_failure;
+    }
+    const bool change = purpose == worksheet::Purpose::change;
+    const std::string unchanged = change ? "; nothing was changed" : "";
+    const auto wait_ms = static_cast<unsigned>(std::lround(std::max(0.0, wait_seconds) * 1000));
+    const worksheet::Opening opening = worksheet::open_account_for(directory, *number, purpose, wait_ms);
+    switch (opening.result) {
+    case worksheet::Opening::opened:
+        return exit_ok;
+    case worksheet::Opening::no_such_account:
+        complain("INVALID ACCOUNT: the chart of accounts has no account " + account);
+        return exit_usage;
+    case worksheet::Opening::unusable_number:
+        complain("INVALID ACCOUNT: the number of account " + account +
+                 " cannot name its worksheet files (it holds \\ / : * ? \" < > | or a control character, or ends in \".\")");
+        return exit_usage;
+    case worksheet::Opening::in_use:
+        if (is_ledger_file(directory, opening.file)) {
+            complain(shown_name(opening.file) + " is in use by another program" + unchanged);
+        } else {
+            complain("account " + account + " is in use by another program" + unchanged);
+        }
+        return exit_failure;
+    case worksheet::Opening::cannot_open:
+        if (opening.file == directory) {
+            complain("cannot write in " + directory + ": " + opening.error.reason + unchanged);
+        } else {
+            const bool reading = !change || is_ledger_file(directory, opening.file);
+            complain(std::string(reading ? "cannot read " : "cannot write ") + shown_name(opening.file) + ": " + opening.error.reason +
+                     unchanged);
+        }
+        return exit_failure;
+    }
+    return exit_failure;
+}
+
+void say_write_failure(const worksheet::WriteFailure& failure, const std::string& account) {
+    complain("cannot write " + shown_name(failure.file) + ": " + failure.error.reason +
+             (failure.completed_at_next_opening
+                  ? "; the new worksheet is complete beside the old one, and the next opening of account " + account + " puts it in place"
+                  : "; nothing was changed"));
+}
+
+int end_change(const std::string& account, const std::vector<std::string>& created, bool write) {
+    if (write) {
+        const std::optional<worksheet::WriteFailure> failed = worksheet::close_account();
+        if (!failed) return exit_ok;
+        say_write_failure(*failed, account);
+        if (failed->completed_at_next_opening) return exit_failure;
+        // The rewrite let the account go: it is held again for the tidying.
+        const auto& ws = worksheet::state();
+        const std::string stem(common::trim_blanks(ws.chosen_account));
+        if (worksheet::hold_account(ws.data_directory, stem, 0).hold != worksheet::Hold::in_use) remove_unwritten(created);
+        worksheet::let_account_go();
+        return exit_failure;
+    }
+    common::close_all_files();
+    remove_unwritten(created);
+    worksheet::let_account_go();
+    return exit_ok;
 }
 
 }  // namespace cli

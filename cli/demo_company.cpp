@@ -1,12 +1,18 @@
 #include "cli/demo_company.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/commands.h"
+#include "cli/company.h"
 #include "hosts/ledger_writer.h"
+#include "platform/files.h"
 #include "ledger/ledger_files.h"
 #include "worksheet/entries.h"
 #include "worksheet/load.h"
@@ -143,19 +149,34 @@ host::Ledger demo_ledger() {
 }
 
 // Last month's reconciliation, as the module left it: the bank's figure,
-// the books' figure and one check the bank had not paid yet.
-void write_started_worksheet(const std::string& folder) {
+// the books' figure and one check the bank had not paid yet. False, the
+// reason said, when it cannot be written.
+bool write_started_worksheet(const std::string& folder) {
     worksheet::reset_state();
     auto& ws = worksheet::state();
     ws.data_directory = folder;
     ws.chosen_account = demo_account;
-    worksheet::load_worksheet(ws.data_directory, ws.chosen_account);
+    const worksheet::LoadOutcome loaded = worksheet::load_worksheet(ws.data_directory, ws.chosen_account, common::Access::read_write, 0);
+    if (loaded.result != worksheet::LoadOutcome::loaded) {
+        worksheet::leave_account_unwritten();
+        complain("cannot write " + shown_name(loaded.file) + ": " + loaded.error.reason);
+        return false;
+    }
     worksheet::enter_ending_balance(worksheet::bank_side, "16980.12");
     std::string key = "0987";
     worksheet::add_or_replace_entry(worksheet::bank_side, key, "Metro Electric Oct", "-212.40");
     worksheet::enter_ending_balance(worksheet::book_side, "16767.72");
-    worksheet::close_account();
+    const std::optional<worksheet::WriteFailure> failed = worksheet::close_account();
     worksheet::reset_state();
+    if (failed) complain("cannot write " + shown_name(failed->file) + ": " + failed->error.reason);
+    return !failed;
+}
+
+// A company half made is none: what was written goes again.
+void remove_company(const std::string& folder) {
+    std::error_code ignored;
+    for (const char* name : {"GLCOA", "COA.NDX", "GLTRAN.CTL", "gltran"}) std::filesystem::remove(std::filesystem::path(folder) / name, ignored);
+    for (const std::string& name : worksheet_files(folder, demo_account)) platform::delete_file(name);
 }
 
 }  // namespace
@@ -170,10 +191,15 @@ bool make_demo_company(const std::string& folder) {
         }
     }
     if (!host::write_ledger(folder, demo_ledger())) {
-        std::fprintf(stderr, "ledgpair: cannot write the company into %s\n", folder.c_str());
+        const int reason = errno;
+        remove_company(folder);
+        complain("cannot write the company into " + folder + ": " + std::strerror(reason));
         return false;
     }
-    write_started_worksheet(folder);
+    if (!write_started_worksheet(folder)) {
+        remove_company(folder);
+        return false;
+    }
     return true;
 }
 

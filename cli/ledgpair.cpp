@@ -8,6 +8,7 @@
 
 #include "cli/commands.h"
 #include "common/version.h"
+#include "platform/interrupts.h"
 
 namespace {
 
@@ -19,6 +20,25 @@ constexpr const char* operations_help =
     "  ending-bank  AMOUNT\n"
     "  ending-book  [AMOUNT]                           (the cash account's balance by default)\n"
     "  import       JOURNAL\n";
+
+// How long to wait for another program: a figure of seconds, 0 or more.
+const CLI::Validator wait_seconds_check(
+    [](const std::string& text) {
+        try {
+            std::size_t used = 0;
+            const double value = std::stod(text, &used);
+            if (used == text.size() && value >= 0 && value <= 86400) return std::string();
+        } catch (const std::exception&) {
+        }
+        return std::string("the wait is a number of seconds from 0 to 86400");
+    },
+    "");
+
+void wait_option(CLI::App* command, double& seconds) {
+    command->add_option("--wait", seconds, "Seconds to wait while another program has the account or its files (default 5)")
+        ->type_name("SECONDS")
+        ->check(wait_seconds_check);
+}
 
 // A PDF's file name, which an empty text is not.
 const CLI::Validator named_file(
@@ -54,16 +74,19 @@ void describe(CLI::App& app, Options& o) {
     app.set_version_flag("--version", std::string("ledgpair ") + LEDGPAIR_VERSION_TEXT);
     app.require_subcommand(1);
     app.footer("'ledgpair help COMMAND' or 'ledgpair COMMAND --help' tells more of a command.\n"
-               "Exit status: 0 done, 1 refused or failed (nothing changed), 2 bad usage or a refused account.");
+               "Exit status: 0 done, 1 refused or failed (the message says what, if anything, changed), 2 bad usage or\n"
+               "an account the chart does not hold, 128 + the signal when interrupted (130 for Ctrl-C).");
 
     CLI::App* accounts = app.add_subcommand("accounts", "List the chart of accounts as the account picker lists it");
     accounts->add_option("DIR", o.accounts.directory, "The company's data directory")->required();
     accounts->add_flag("--json", o.accounts.json, "Print JSON");
+    wait_option(accounts, o.accounts.wait_seconds);
 
     CLI::App* show = app.add_subcommand("show", "Show both sides of an account's worksheet and their adjusted balances");
     show->add_option("DIR", o.show.directory, "The company's data directory")->required();
     show->add_option("ACCOUNT", o.show.account, "The cash account's number")->required();
     show->add_flag("--json", o.show.json, "Print JSON: each side's lines, the adjusted balances, the difference");
+    wait_option(show, o.show.wait_seconds);
 
     CLI::App* apply = app.add_subcommand("apply", "Work an account's worksheet: every operation, or none");
     apply->add_option("DIR", o.apply.directory, "The company's data directory")->required();
@@ -71,6 +94,7 @@ void describe(CLI::App& app, Options& o) {
     apply->add_option("FILE", o.apply.file, "The operations (standard input when left out)");
     apply->add_flag("--as-typed", o.apply.as_typed, "Take each text as typing it into the window's boxes would");
     apply->add_flag("--dry-run", o.apply.dry_run, "Check and work everything in memory, write nothing");
+    wait_option(apply, o.apply.wait_seconds);
     apply->footer(operations_help);
 
     CLI::App* report = app.add_subcommand("report", "Write the reconciliation report (ledgpair.txt in DIR)");
@@ -79,6 +103,7 @@ void describe(CLI::App& app, Options& o) {
     report->add_option("--date", o.report.date, "The report date, printed as given")->required();
     report->add_flag("--print", o.report.print, "Print the report file on the printer the printing library picks");
     report->add_option("--pdf", o.report.pdf, "Also draw the printed report into the PDF file OUT")->type_name("OUT")->check(named_file);
+    wait_option(report, o.report.wait_seconds);
 
     CLI::App* match = app.add_subcommand("match", "Reconcile from the bank's statement file (OFX, QIF or CSV): the plan, or with --apply done");
     match->add_option("DIR", o.match.directory, "The company's data directory")->required();
@@ -91,6 +116,7 @@ void describe(CLI::App& app, Options& o) {
     match->add_option("--adjust", o.match.adjust, "A text that marks a bank charge or credit (again for more; replaces the usual ones)")
         ->take_all()
         ->expected(1);
+    wait_option(match, o.match.wait_seconds);
     match->footer(match_help);
 
     CLI::App* view = app.add_subcommand("view", "Show a report file as a text printer prints it");
@@ -135,6 +161,9 @@ int run_help(const CLI::App& app, const std::string& topic) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Ctrl-C, a closed terminal or a kill leaves no temporary file behind and
+    // never a half-written one in place.
+    platform::end_cleanly_on_interrupt();
     CLI::App app("", "ledgpair");
     Options o;
     describe(app, o);

@@ -444,18 +444,9 @@ MatchOutcome match_statement(const MatchOptions& o, const Statement& s, std::opt
             refusal = planner.ending(std::nullopt, "", 0);
         }
     }
-    if (refusal) {
-        // All or nothing: the files stay as they were.
-        common::close_all_files();
-        return outcome;
-    }
+    if (refusal) return outcome;
     const Balances b = balances();
     outcome.changes = planner.changes();
-    if (o.apply && planner.changes() > 0) {
-        worksheet::close_account();
-    } else {
-        common::close_all_files();
-    }
     outcome.out = o.json ? plan_json(o, s, planner, b).dump(2) + "\n" : plan_text(o, s, planner, b);
     return outcome;
 }
@@ -484,16 +475,18 @@ int match(const MatchOptions& o) {
     }
 
     // Only --apply may write: a plan opens the account only to look.
-    const common::Access access = o.apply ? common::Access::read_write : common::Access::read_only;
+    const auto purpose = o.apply ? worksheet::Purpose::change : worksheet::Purpose::look;
     // Opening for writing creates a new account's worksheet files; unless the plan is written, they go again.
     const std::vector<std::string> created =
         o.apply ? missing_files(worksheet_files(o.directory, o.account)) : std::vector<std::string>{};
-    if (const int status = open_account(o.directory, o.account, access); status != exit_ok) {
-        remove_unwritten(created);
-        return status;
-    }
+    if (const int status = open_account(o.directory, o.account, purpose, o.wait_seconds); status != exit_ok) return status;
     const MatchOutcome outcome = match_statement(o, read.statement, ending);
-    if (outcome.refusal || outcome.changes == 0) remove_unwritten(created);
+    const bool write = o.apply && !outcome.refusal && outcome.changes > 0;
+    if (o.apply) {
+        if (end_change(o.account, created, write) != exit_ok) return exit_failure;
+    } else {
+        worksheet::leave_account_unwritten();
+    }
     if (const auto& refusal = outcome.refusal) {
         complain((refusal->line > 0 ? o.statement + ":" + std::to_string(refusal->line) : std::string("--ending")) + ": " + refusal->reason);
         complain("nothing was changed");

@@ -21,8 +21,8 @@ struct MatchOutcome {
 
 // Each statement line planned and carried out on the worksheet in memory,
 // then the ending balance per bank (`ending`, else the statement's closing
-// balance); with `apply` and any change the worksheet is written back.
-// Every file is closed afterwards.
+// balance). Nothing is written: with `apply`, the caller writes the changes
+// back (cli::end_change), unless the plan was refused.
 MatchOutcome match_statement(const MatchOptions& o, const Statement& s, std::optional<common::Cents> ending);
 
 }  // namespace cli

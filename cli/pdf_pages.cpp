@@ -72,8 +72,8 @@ FaceMetrics measure(cairo_t* cr) {
 }
 
 cairo_status_t write_to(void* closure, const unsigned char* data, unsigned int length) {
-    auto* out = static_cast<std::FILE*>(closure);
-    return std::fwrite(data, 1, length, out) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace
@@ -107,9 +107,10 @@ std::optional<PageFont> find_page_font() {
     return std::nullopt;
 }
 
-bool draw_pdf(const std::vector<host::PrintedPage>& pages, const PageFont& font, const PdfInfo& info, std::FILE* out) {
+std::optional<std::string> draw_pdf(const std::vector<host::PrintedPage>& pages, const PageFont& font, const PdfInfo& info) {
+    std::string out;
     {
-        const Surface surface(cairo_pdf_surface_create_for_stream(write_to, out, pdf_page_width, pdf_page_height));
+        const Surface surface(cairo_pdf_surface_create_for_stream(write_to, &out, pdf_page_width, pdf_page_height));
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, info.title.c_str());
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_SUBJECT, info.subject.c_str());
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, info.creator.c_str());
@@ -139,10 +140,10 @@ bool draw_pdf(const std::vector<host::PrintedPage>& pages, const PageFont& font,
         }
         cairo_surface_finish(surface.get());
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-            return false;
+            return std::nullopt;
         }
     }
-    return std::ferror(out) == 0;
+    return out;
 }
 
 }  // namespace cli

@@ -6,7 +6,6 @@
 #include <cairo.h>
 
 #include <cstddef>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,12 +45,13 @@ struct PdfInfo {
     std::string creator;
 };
 
-// Writes the PDF of `pages` to `out`. The font size fits 80 columns to the
+// The PDF of `pages`, made in memory: it is written out as one whole by
+// replacement (cli/replacement_file.h). The font size fits 80 columns to the
 // width between the margins; the lines are set at the face's own height
 // (ascent and descent), at which the vertical rules of one line meet those of
 // the next, unless the longest page would then run past the bottom margin:
 // then closer, the rules overlapping a little. Text is drawn as text, so a
-// reader can select and copy it. False when cairo or a write failed.
-bool draw_pdf(const std::vector<host::PrintedPage>& pages, const PageFont& font, const PdfInfo& info, std::FILE* out);
+// reader can select and copy it. Nothing when cairo failed.
+std::optional<std::string> draw_pdf(const std::vector<host::PrintedPage>& pages, const PageFont& font, const PdfInfo& info);
 
 }  // namespace cli

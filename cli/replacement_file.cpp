@@ -1,78 +1,36 @@
 #include "cli/replacement_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cctype>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-
 namespace cli {
 
-namespace {
-
-constexpr int links_followed = 40;  // as many as the system follows in one path
-
-std::string reason(int error) {
-    std::string text = std::strerror(error);
-    if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-    return text;
-}
-
-}  // namespace
-
 ReplacementFile::~ReplacementFile() {
-    if (stream_ != nullptr) std::fclose(stream_);
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    if (temporary_.file != platform::no_file && !closed_) platform::close_file(temporary_.file);
+    if (!temporary_.name.empty()) platform::delete_file(temporary_.name, form_);
 }
 
 std::string ReplacementFile::open() {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::path target(destination_);
-    // Through links, as writing to one would go; the links themselves stay.
-    for (int hops = 0; hops < links_followed && fs::is_symlink(fs::symlink_status(target, error)); ++hops) {
-        const fs::path next = fs::read_symlink(target, error);
-        if (error) break;
-        target = next.is_absolute() ? next : target.parent_path() / next;
-    }
-    const fs::file_status status = fs::status(target, error);
-    if (fs::is_directory(status)) return "it is a directory";
-    if (target.filename().empty()) return "it names no file";
-    if (fs::exists(status)) {
-        // A device or a pipe is never replaced by a file, and a file the user may not write is not replaced either.
-        if (!fs::is_regular_file(status)) return "it is not a regular file";
-        if (::access(target.c_str(), W_OK) != 0) return reason(errno);
-    }
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    if (!fs::is_directory(folder, error)) return "there is no directory " + folder.string();
-
-    std::string name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) return reason(errno);
-    temporary_ = name;
-    // mkstemp makes the file private; the finished file gets the mode any new file would.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd, 0666 & ~mask) != 0 || (stream_ = ::fdopen(fd, "wb")) == nullptr) {
-        const int e = errno;
-        ::close(fd);
-        return reason(e);
-    }
-    destination_ = target.string();
+    temporary_ = platform::create_temporary_file(destination_, form_);
+    if (temporary_.file == platform::no_file) return platform::last_file_error().reason;
     return "";
 }
 
-std::string ReplacementFile::put_in_place() {
+// The reason of the failure that just happened; the temporary goes.
+std::string ReplacementFile::fail() {
+    std::string reason = platform::last_file_error().reason;
+    if (!closed_) platform::close_file(temporary_.file);
+    closed_ = true;
+    platform::delete_file(temporary_.name, form_);
+    temporary_.name.clear();
+    return reason.empty() ? "the system gave no reason" : reason;
+}
+
+std::string ReplacementFile::put_in_place(std::string_view bytes) {
+    if (!platform::write_file(temporary_.file, 0, bytes.data(), bytes.size())) return fail();
     // On the disk before the move, so that an interruption leaves the old file or the whole new one.
-    if (std::fflush(stream_) != 0 || ::fsync(::fileno(stream_)) != 0) return reason(errno);
-    const int closed = std::fclose(stream_);
-    stream_ = nullptr;
-    if (closed != 0) return reason(errno);
-    if (::rename(temporary_.c_str(), destination_.c_str()) != 0) return reason(errno);
-    temporary_.clear();
+    if (!platform::flush_file(temporary_.file)) return fail();
+    closed_ = true;
+    if (!platform::close_file(temporary_.file)) return fail();
+    if (!platform::replace_file(temporary_.name, destination_, form_)) return fail();
+    temporary_.name.clear();
     return "";
 }
 

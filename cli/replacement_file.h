@@ -1,33 +1,38 @@
 // A file written beside its destination and moved into place only once it is
-// whole, so that a failure never leaves half a file where the user looks.
+// whole and on the disk, so that a failure or an interrupt never leaves half
+// a file where the user looks, nor the old one lost.
 #pragma once
 
-#include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
+
+#include "platform/files.h"
 
 namespace cli {
 
 class ReplacementFile {
 public:
-    explicit ReplacementFile(std::string destination) : destination_(std::move(destination)) {}
+    ReplacementFile(std::string destination, platform::NameForm form) : destination_(std::move(destination)), form_(form) {}
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
     // Removes the temporary file unless it was put in place.
     ~ReplacementFile();
 
-    // Opens the temporary file beside the destination. Empty when it is
-    // open, else why the destination cannot take a file.
+    // Makes the temporary file beside the destination. Empty when it is
+    // there, else why the destination's folder takes no file.
     std::string open();
-    std::FILE* stream() const { return stream_; }
-    // Writes the file out to the disk and moves it over the destination.
-    // Empty when done, else the reason; the destination is then as it was.
-    std::string put_in_place();
+    // Writes `bytes` into it, to the disk, closes it and moves it over the
+    // destination, each step checked. Empty when done, else the system's
+    // reason; the destination is then as it was and the temporary gone.
+    std::string put_in_place(std::string_view bytes);
 
 private:
+    std::string fail();
     std::string destination_;
-    std::string temporary_;
-    std::FILE* stream_ = nullptr;
+    platform::NameForm form_;
+    platform::Temporary temporary_;
+    bool closed_ = false;
 };
 
 }  // namespace cli

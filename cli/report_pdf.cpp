@@ -1,6 +1,10 @@
 #include "cli/report_pdf.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <utility>
 
@@ -11,6 +15,37 @@
 #include "hosts/text_printer.h"
 
 namespace cli {
+
+namespace {
+
+constexpr int links_followed = 40;  // as many as the system follows in one path
+
+// Where the PDF goes: through links, as writing to one would go (the links
+// themselves stay). Empty when it can take a file there, else why not.
+std::string resolve_destination(std::string& destination) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path target(destination);
+    for (int hops = 0; hops < links_followed && fs::is_symlink(fs::symlink_status(target, error)); ++hops) {
+        const fs::path next = fs::read_symlink(target, error);
+        if (error) break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    const fs::file_status status = fs::status(target, error);
+    if (fs::is_directory(status)) return "it is a directory";
+    if (target.filename().empty()) return "it names no file";
+    if (fs::exists(status)) {
+        // A device or a pipe is never replaced by a file, and a file the user may not write is not replaced either.
+        if (!fs::is_regular_file(status)) return "it is not a regular file";
+        if (::access(target.c_str(), W_OK) != 0) return std::strerror(errno);
+    }
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    if (!fs::is_directory(folder, error)) return "there is no directory " + folder.string();
+    destination = target.string();
+    return "";
+}
+
+}  // namespace
 
 struct ReportPdf::Parts {
     PageFont font;
@@ -36,7 +71,12 @@ bool ReportPdf::prepare(const std::string& source) {
                  " is not installed (Debian's fonts-dejavu-core has it)");
         return false;
     }
-    parts_.reset(new Parts{std::move(*font), ReplacementFile(destination_)});
+    std::string target = destination_;
+    if (const std::string reason = resolve_destination(target); !reason.empty()) {
+        complain("cannot write " + destination_ + ": " + reason);
+        return false;
+    }
+    parts_.reset(new Parts{std::move(*font), ReplacementFile(target, platform::NameForm::system)});
     if (const std::string reason = parts_->file.open(); !reason.empty()) {
         complain("cannot write " + destination_ + ": " + reason);
         parts_.reset();
@@ -53,11 +93,12 @@ bool ReportPdf::write(std::string_view bytes, const std::string& source) {
     }
     const PdfInfo info{"Bank Reconciliation", std::filesystem::path(source).filename().string(),
                        std::string("ledgpair ") + LEDGPAIR_VERSION_TEXT};
-    if (!draw_pdf(pages, parts_->font, info, parts_->file.stream())) {
-        complain("cannot write " + destination_ + ": the PDF could not be drawn, or the disk took no more");
+    const std::optional<std::string> pdf = draw_pdf(pages, parts_->font, info);
+    if (!pdf) {
+        complain("cannot write " + destination_ + ": the PDF could not be drawn");
         return false;
     }
-    if (const std::string reason = parts_->file.put_in_place(); !reason.empty()) {
+    if (const std::string reason = parts_->file.put_in_place(*pdf); !reason.empty()) {
         complain("cannot write " + destination_ + ": " + reason);
         return false;
     }

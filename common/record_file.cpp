@@ -99,13 +99,13 @@ bool flush_record_file(RecordFile file) {
     return f && platform::flush_file(f->handle);
 }
 
-void close_record_file(RecordFile& file) {
+bool close_record_file(RecordFile& file) {
     const auto it = std::find_if(open_files.begin(), open_files.end(), [&](const OpenFile& f) { return f.id == file.id; });
-    if (it != open_files.end()) {
-        platform::close_file(it->handle);
-        open_files.erase(it);
-    }
     file = RecordFile{};
+    if (it == open_files.end()) return true;
+    const bool closed = platform::close_file(it->handle);
+    open_files.erase(it);
+    return closed;
 }
 
 void close_all_files() {

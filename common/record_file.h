@@ -55,7 +55,8 @@ bool write_records(RecordFile file, int first, std::span<const std::uint8_t> byt
 
 bool flush_record_file(RecordFile file);
 
-void close_record_file(RecordFile& file);
+// False when the system reports that what was written through it was lost.
+bool close_record_file(RecordFile& file);
 
 // Closes every file opened through this module; harmless when none is open.
 void close_all_files();

@@ -30,10 +30,12 @@ void put_packed(Bytes& out, common::Cents cents) {
     out.push_back(static_cast<std::uint8_t>(hundredths));
 }
 
+// Closed before the answer: the last bytes may fail only then.
 bool write_file(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+    out.close();
+    return !out.fail();
 }
 
 }  // namespace

@@ -38,18 +38,28 @@ double double_at(std::span<const std::uint8_t> bytes, std::size_t at) {
 Ledger& ledger_state() { return the_ledger; }
 void reset_ledger_state() { the_ledger = Ledger{}; }
 
-void open_ledger_files(const std::string& data_directory, common::Access access) {
+std::optional<LedgerFileFailure> open_ledger_files(const std::string& data_directory, common::Access access, platform::Sharing sharing) {
     Ledger& l = the_ledger;
-    constexpr auto unshared = platform::Sharing::none;
-    l.journal = common::open_record_file(data_directory + "\\gltran.", journal_record_length, unshared, access);
-    common::RecordFile control = common::open_record_file(data_directory + "\\GLTRAN.CTL", control_record_length, unshared, access);
-    l.chart = common::open_record_file(data_directory + "\\GLCOA", chart_record_length, unshared, access);
-    l.index = common::open_record_file(data_directory + "\\COA.NDX", index_record_length, unshared, access);
+    std::optional<LedgerFileFailure> failed;
+    const auto open = [&](std::string_view file, int record_length) {
+        const std::string name = data_directory + std::string(file);
+        common::RecordFile opened = common::open_record_file(name, record_length, sharing, access);
+        if (!common::is_open(opened) && !failed) {
+            platform::FileError error = platform::last_file_error();
+            if (access == common::Access::read_write || error.in_use || platform::file_exists(name)) failed = LedgerFileFailure{name, error};
+        }
+        return opened;
+    };
+    l.journal = open(journal_file, journal_record_length);
+    common::RecordFile control = open(control_file, control_record_length);
+    l.chart = open(chart_file, chart_record_length);
+    l.index = open(index_file, index_record_length);
 
     std::array<std::uint8_t, control_record_length> record{};
     common::read_record(control, 1, record);
     l.transaction_count = int16_at(record, 0);
     common::close_record_file(control);
+    return failed;
 }
 
 common::Cents packed_amount(std::span<const std::uint8_t, 5> bytes) {

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "common/amount.h"
 #include "common/record_file.h"
+#include "platform/files.h"
 
 namespace ledger {
 
@@ -33,11 +36,25 @@ struct Ledger {
 Ledger& ledger_state();
 void reset_ledger_state();  // as at module load (for tests)
 
+// The ledger's file names, after the data directory.
+inline constexpr std::string_view journal_file = "\\gltran.";
+inline constexpr std::string_view control_file = "\\GLTRAN.CTL";
+inline constexpr std::string_view chart_file = "\\GLCOA";
+inline constexpr std::string_view index_file = "\\COA.NDX";
+
+// A ledger file that could not be opened, and why.
+struct LedgerFileFailure {
+    std::string file;  // host form
+    platform::FileError error;
+};
+
 // Opens the journal file, the control file, the chart and the account
 // index, in that order, each unshared and (for reading and writing) created
 // empty when missing; reads the transaction count from the control file and
-// closes it again.
-void open_ledger_files(const std::string& data_directory, common::Access access = common::Access::read_write);
+// closes it again. Nothing when every file is open (only looking, a file
+// that does not exist counts as an empty one), else the first that is not.
+std::optional<LedgerFileFailure> open_ledger_files(const std::string& data_directory, common::Access access = common::Access::read_write,
+                                                   platform::Sharing sharing = platform::Sharing::none);
 
 // 100 x whole + hundredths; the hundredths byte is always added, also to a
 // negative whole part.

@@ -1,6 +1,7 @@
 #include "report/print_run.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "common/record_file.h"
 #include "common/text.h"
@@ -14,23 +15,38 @@
 
 namespace report {
 
+namespace {
+
+// The report of the open account's worksheet files into `sink`; its pages.
+int write_reconciliation(TextSink& sink, const std::string& date) {
+    SideReading reading;
+    const SideSummary bank = side_summary(reading, worksheet::bank_side);
+    const SideSummary book = side_summary(reading, worksheet::book_side);
+    const ReportHeading heading{date, std::string(common::trim_right_blanks(worksheet::state().chosen_account)),
+                                bank.ending_balance, book.ending_balance};
+    return write_report(sink, heading, worksheet_entries(reading));
+}
+
+}  // namespace
+
 std::optional<int> write_reconciliation_file(const std::string& data_directory, const std::string& date, Pause pause) {
     const std::string name = data_directory + std::string(report_file_suffix);
     common::RecordFile file = common::create_empty_record_file(name, 1);
     if (!common::is_open(file)) return std::nullopt;
     if (pause == Pause::for_printing_library) platform::sleep_ms(print_pause_ms);
 
-    SideReading reading;
-    const SideSummary bank = side_summary(reading, worksheet::bank_side);
-    const SideSummary book = side_summary(reading, worksheet::book_side);
-    const ReportHeading heading{date, std::string(common::trim_right_blanks(worksheet::state().chosen_account)),
-                                bank.ending_balance, book.ending_balance};
     TextSink sink = file_sink(file);
-    const int pages = write_report(sink, heading, worksheet_entries(reading));
+    const int pages = write_reconciliation(sink, date);
     const bool complete = flush_sink(sink);
-    common::close_record_file(file);
-    if (!complete) return std::nullopt;
+    const bool closed = common::close_record_file(file);
+    if (!complete || !closed) return std::nullopt;
     return pages;
+}
+
+ReportText reconciliation_text(const std::string& date) {
+    TextSink sink = memory_sink();
+    const int pages = write_reconciliation(sink, date);
+    return {std::move(sink.bytes), pages};
 }
 
 std::string date_text(platform::LocalDate date) {

@@ -25,6 +25,13 @@ enum class Pause {
 // nothing when the file could not be written whole.
 std::optional<int> write_reconciliation_file(const std::string& data_directory, const std::string& date, Pause pause);
 
+// The same report's bytes, for a front that writes the file its own way.
+struct ReportText {
+    std::string bytes;
+    int pages = 0;
+};
+ReportText reconciliation_text(const std::string& date);
+
 // Asks the printer-selection library for a printer and hands the report
 // file to the text-printing library; nothing when no printer is chosen.
 void print_report_file(const std::string& data_directory);

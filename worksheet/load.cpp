@@ -86,27 +86,56 @@ void empty_worksheet() {
     empty_side(state().book);
 }
 
-void load_worksheet(const std::string& data_directory, std::string& account, common::Access access) {
+LoadOutcome load_worksheet(const std::string& data_directory, std::string& account, common::Access access, unsigned wait_ms) {
     Worksheet& ws = state();
     empty_worksheet();
+    ws.files_read = false;
 
     const std::string stem = account_stem(account);
+    LoadOutcome outcome;
+    const HoldOutcome held = hold_account(data_directory, stem, wait_ms);
+    outcome.hold = held;
+    if (held.hold == Hold::in_use) {
+        // Another program is working the account: nothing is read, so nothing is written back.
+        outcome = {LoadOutcome::in_use, lock_file_name(data_directory, stem), held.error, held};
+        ws.bank.data = ws.bank.index = ws.book.data = ws.book.index = common::RecordFile{};
+        read_side(ws.bank);
+        read_side(ws.book);
+        return outcome;
+    }
     const bool read_only = access == common::Access::read_only;
-    if (!read_only) finish_interrupted_rewrite(data_directory, stem);
-    const FileNames names = read_only ? files_to_read(data_directory, stem) : worksheet_file_names(data_directory, stem);
+    bool finished = true;
+    if (!read_only) {
+        if (auto failed = finish_interrupted_rewrite(data_directory, stem)) {
+            // Half in place: read where the files stand, and never write over them.
+            outcome = {LoadOutcome::not_read, failed->file, failed->error, held};
+            finished = false;
+        }
+    }
+    const FileNames names = read_only || !finished ? files_to_read(data_directory, stem) : worksheet_file_names(data_directory, stem);
 
     constexpr auto unshared = platform::Sharing::none;
-    ws.bank.data = common::open_record_file(names.bank_data, data_record_length, unshared, access);
-    ws.book.data = common::open_record_file(names.book_data, data_record_length, unshared, access);
-    ws.bank.index = common::open_record_file(names.bank_index, index_record_length, unshared, access);
-    ws.book.index = common::open_record_file(names.book_index, index_record_length, unshared, access);
-    ws.files_read = common::is_open(ws.bank.data) && common::is_open(ws.book.data) && common::is_open(ws.bank.index) &&
+    const auto open_side_file = [&](const std::string& name, int record_length) {
+        common::RecordFile file = common::open_record_file(name, record_length, unshared, finished ? access : common::Access::read_only);
+        if (common::is_open(file) || outcome.result != LoadOutcome::loaded) return file;
+        const platform::FileError error = platform::last_file_error();
+        // Only looking, a worksheet not started yet is an empty one.
+        if (read_only && !error.in_use && !platform::file_exists(name)) return file;
+        outcome = {error.in_use ? LoadOutcome::in_use : LoadOutcome::not_read, name, error, held};
+        return file;
+    };
+    ws.bank.data = open_side_file(names.bank_data, data_record_length);
+    ws.book.data = open_side_file(names.book_data, data_record_length);
+    ws.bank.index = open_side_file(names.bank_index, index_record_length);
+    ws.book.index = open_side_file(names.book_index, index_record_length);
+    ws.files_read = finished && common::is_open(ws.bank.data) && common::is_open(ws.book.data) && common::is_open(ws.bank.index) &&
                     common::is_open(ws.book.index);
 
     // Each side's rows go in while its list's repainting is suspended, and
     // the list is repainted once.
     read_side(ws.bank);
     read_side(ws.book);
+    return outcome;
 }
 
 }  // namespace worksheet

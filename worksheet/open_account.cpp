@@ -8,7 +8,9 @@
 #include "ledger/ledger_files.h"
 #include "ledger/lookup.h"
 #include "ledger/picker.h"
+#include "platform/system.h"
 #include "platform/ui.h"
+#include "worksheet/account_hold.h"
 #include "worksheet/lines.h"
 #include "worksheet/load.h"
 #include "worksheet/rewrite.h"
@@ -22,6 +24,39 @@ namespace {
 void give_up() {
     common::close_all_files();
     state().no_worksheet = true;
+}
+
+void warn_when_purge_due() {
+    if (ledger::ledger_state().transaction_count >= 32000) {
+        platform::message_box("You should purge zero entries", "Warning", platform::mb_ok);
+    }
+}
+
+constexpr unsigned retry_ms = 10;
+
+Opening try_to_open(const std::string& data_directory, const std::string& account, Purpose purpose) {
+    Worksheet& ws = state();
+    const bool look = purpose == Purpose::look;
+    if (auto failed = ledger::open_ledger_files(data_directory, common::Access::read_only, platform::Sharing::read)) {
+        return {failed->error.in_use ? Opening::in_use : Opening::cannot_open, failed->file, failed->error};
+    }
+    ws.data_directory = data_directory;
+    ws.chosen_account = common::fit(account, key_width);
+    std::string stem_probe = ws.chosen_account;
+    const std::string stem = account_stem(stem_probe);
+    if (common::trim_blanks(ws.chosen_account).empty() || !ledger::look_up_account(ws.chosen_account)) {
+        return {Opening::no_such_account, {}, {}};
+    }
+    if (!stem_fits_file_name(stem)) return {Opening::unusable_number, {}, {}};
+    const LoadOutcome loaded =
+        load_worksheet(data_directory, ws.chosen_account, look ? common::Access::read_only : common::Access::read_write, 0);
+    switch (loaded.result) {
+    case LoadOutcome::in_use: return {Opening::in_use, loaded.file, loaded.error};
+    case LoadOutcome::not_read: return {Opening::cannot_open, loaded.file, loaded.error};
+    case LoadOutcome::loaded: break;
+    }
+    if (!look && loaded.hold.hold == Hold::not_possible) return {Opening::cannot_open, data_directory, loaded.hold.error};
+    return {};
 }
 
 }  // namespace
@@ -47,9 +82,7 @@ OpenResult open_account(const std::string& data_directory, common::Access access
     Worksheet& ws = state();
     common::close_all_files();
     ledger::open_ledger_files(data_directory, access);
-    if (ledger::ledger_state().transaction_count >= 32000) {
-        platform::message_box("You should purge zero entries", "Warning", platform::mb_ok);
-    }
+    warn_when_purge_due();
 
     for (;;) {
         if (common::trim_blanks(ws.chosen_account).empty()) {
@@ -84,11 +117,33 @@ OpenResult open_account(const std::string& data_directory, common::Access access
     return OpenResult::opened;
 }
 
-void close_account() {
+std::optional<WriteFailure> close_account() {
     common::close_all_files();
-    rewrite_worksheet();
+    std::optional<WriteFailure> failed = rewrite_worksheet();
     state().no_worksheet = false;
     common::close_all_files();
+    return failed;
+}
+
+void leave_account_unwritten() {
+    common::close_all_files();
+    let_account_go();
+}
+
+Opening open_account_for(const std::string& data_directory, const std::string& account, Purpose purpose, unsigned wait_ms) {
+    for (unsigned waited = 0;; waited += retry_ms) {
+        leave_account_unwritten();
+        const Opening opening = try_to_open(data_directory, account, purpose);
+        if (opening.result == Opening::opened) {
+            warn_when_purge_due();
+            return opening;
+        }
+        if (opening.result != Opening::in_use || waited >= wait_ms) {
+            leave_account_unwritten();
+            return opening;
+        }
+        platform::sleep_ms(retry_ms);
+    }
 }
 
 bool choose_account() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "common/record_file.h"
 #include "common/text.h"
 #include "platform/files.h"
+#include "platform/interrupts.h"
+#include "worksheet/account_hold.h"
 #include "worksheet/lines.h"
 #include "worksheet/records.h"
 #include "worksheet/state.h"
@@ -77,11 +80,21 @@ SideBytes side_bytes(const Side& side) {
     return bytes;
 }
 
-bool write_whole_file(const std::string& name, int record_length, const std::vector<std::uint8_t>& bytes) {
+std::optional<WriteFailure> failure(const std::string& file, bool completed_at_next_opening = false,
+                                    platform::FileError error = platform::last_file_error()) {
+    return WriteFailure{file, std::move(error), completed_at_next_opening};
+}
+
+// Every step checked to its end: made, written, on the disk, closed.
+// Nothing when the file is whole on the disk, else why not.
+std::optional<platform::FileError> write_whole_file(const std::string& name, int record_length, const std::vector<std::uint8_t>& bytes) {
     common::RecordFile file = common::create_empty_record_file(name, record_length);
-    const bool written = common::is_open(file) && common::write_records(file, 1, bytes) && common::flush_record_file(file);
-    common::close_record_file(file);
-    return written;
+    if (!common::is_open(file)) return platform::last_file_error();
+    std::optional<platform::FileError> error;
+    if (!common::write_records(file, 1, bytes) || !common::flush_record_file(file)) error = platform::last_file_error();
+    // Closed in any case; the first failure is the one to tell of.
+    if (!common::close_record_file(file) && !error) error = platform::last_file_error();
+    return error;
 }
 
 void discard(const std::array<Replacement, 4>& files) {
@@ -91,24 +104,39 @@ void discard(const std::array<Replacement, 4>& files) {
 }
 
 // Moves every new file still beside its old one into place; the marker goes
-// only when all are in.
-bool put_in_place(const std::array<Replacement, 4>& files, const std::string& marker) {
+// only when all are in. A move that fails before any other has been made
+// takes the new files away again (`undo_before_first`), so the old
+// worksheet stands as it was; once one is made, the rest is the next
+// opening's to finish.
+std::optional<WriteFailure> put_in_place(const std::array<Replacement, 4>& files, const std::string& marker, bool undo_before_first) {
+    bool moved_any = false;
     for (const auto& f : files) {
-        if (platform::file_exists(f.fresh) && !platform::replace_file(f.fresh, f.final)) return false;
+        if (!platform::file_exists(f.fresh)) continue;
+        if (platform::replace_file(f.fresh, f.final)) {
+            moved_any = true;
+            continue;
+        }
+        auto failed = failure(f.final, true);
+        if (undo_before_first && !moved_any && platform::delete_file(marker)) {
+            discard(files);
+            failed->completed_at_next_opening = false;
+        }
+        return failed;
     }
-    return platform::delete_file(marker);
+    if (!platform::delete_file(marker)) return failure(marker, true);
+    return std::nullopt;
 }
 
 }  // namespace
 
-void finish_interrupted_rewrite(std::string_view data_directory, std::string_view stem) {
+std::optional<WriteFailure> finish_interrupted_rewrite(std::string_view data_directory, std::string_view stem) {
     const auto files = replacements(data_directory, stem);
     const std::string marker = ready_marker(data_directory, stem);
-    if (platform::file_exists(marker)) {
-        put_in_place(files, marker);
-    } else {
-        discard(files);
+    if (platform::file_exists(marker)) return put_in_place(files, marker, false);
+    for (const auto& f : files) {
+        if (platform::file_exists(f.fresh) && !platform::delete_file(f.fresh)) return failure(f.fresh);
     }
+    return std::nullopt;
 }
 
 FileNames files_to_read(std::string_view data_directory, std::string_view stem) {
@@ -122,14 +150,9 @@ FileNames files_to_read(std::string_view data_directory, std::string_view stem) 
     return names;
 }
 
-void rewrite_worksheet() {
-    Worksheet& ws = state();
-    common::close_all_files();
-    if (ws.no_worksheet || !ws.files_read) {
-        ws.no_worksheet = false;
-        return;
-    }
+namespace {
 
+std::optional<WriteFailure> write_new_worksheet(const Worksheet& ws) {
     const std::string stem(common::trim_blanks(ws.chosen_account));
     const auto files = replacements(ws.data_directory, stem);
     const std::string marker = ready_marker(ws.data_directory, stem);
@@ -137,21 +160,34 @@ void rewrite_worksheet() {
     const SideBytes book = side_bytes(ws.book);
     const std::array<const std::vector<std::uint8_t>*, 4> contents{&bank.data, &book.data, &bank.index, &book.index};
 
-    bool complete = true;
-    for (std::size_t i = 0; i < files.size() && complete; ++i) {
-        complete = write_whole_file(files[i].fresh, files[i].record_length, *contents[i]);
+    // Begun, it runs to its end: an interrupt waits for it.
+    const platform::InterruptsHeld interrupts_wait;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (auto error = write_whole_file(files[i].fresh, files[i].record_length, *contents[i])) {
+            // The old worksheet stays as it was.
+            discard(files);
+            return failure(files[i].final, false, std::move(*error));
+        }
     }
-    if (complete) complete = write_whole_file(marker, 1, {});
-    if (complete) {
-        put_in_place(files, marker);
-    } else {
-        // The old worksheet stays as it was.
-        discard(files);
+    if (auto error = write_whole_file(marker, 1, {})) {
         if (platform::file_exists(marker)) platform::delete_file(marker);
+        discard(files);
+        return failure(marker, false, std::move(*error));
     }
+    return put_in_place(files, marker, true);
+}
 
+}  // namespace
+
+std::optional<WriteFailure> rewrite_worksheet() {
+    Worksheet& ws = state();
+    common::close_all_files();
+    std::optional<WriteFailure> failed;
+    if (!ws.no_worksheet && ws.files_read) failed = write_new_worksheet(ws);
     ws.no_worksheet = false;
     common::close_all_files();
+    let_account_go();
+    return failed;
 }
 
 }  // namespace worksheet

@@ -1,26 +1,39 @@
 // Writing the worksheet held in memory back to its four files.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
 #include "worksheet/lines.h"
 
 namespace worksheet {
 
+// Why a rewrite did not write the worksheet.
+struct WriteFailure {
+    std::string file;           // host form: the file that could not be written or moved
+    platform::FileError error;
+    // False: the old worksheet is as it was. True: the new one is complete
+    // beside it and the next opening of the account puts it in place.
+    bool completed_at_next_opening = false;
+};
+
 // Closes all files, then writes both sides afresh, compacted and in line
 // order, unless the no-worksheet flag is set or the worksheet was not fully
-// read (both leave every file untouched). Leaves the flag clear and no file
-// open.
+// read (both leave every file untouched). Leaves the flag clear, no file
+// open and the account no longer held (worksheet/account_hold.h).
 //
 // The new files are written beside the old ones and moved into place only
 // when all four are complete, so an interruption leaves either the old
-// worksheet or the new one.
-void rewrite_worksheet();
+// worksheet or the new one; an interrupt of the program waits for the end.
+// Nothing when the worksheet was written (or there was nothing to write).
+std::optional<WriteFailure> rewrite_worksheet();
 
 // Completes a rewrite that was interrupted after its new files were
-// complete, or discards the new files of one interrupted before that.
-void finish_interrupted_rewrite(std::string_view data_directory, std::string_view stem);
+// complete, or discards the new files of one interrupted before that. Runs
+// only while the account is held. Nothing when done, else what failed.
+std::optional<WriteFailure> finish_interrupted_rewrite(std::string_view data_directory, std::string_view stem);
 
 // The worksheet files as they stand once an interrupted rewrite is finished:
 // the new files not yet moved into place where it was interrupted after they

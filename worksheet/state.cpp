@@ -1,5 +1,7 @@
 #include "worksheet/state.h"
 
+#include "worksheet/account_hold.h"
+
 namespace worksheet {
 
 namespace {
@@ -23,6 +25,9 @@ std::string& edit_buffer(int text_box) {
     return the_worksheet.edit_buffers[text_box - controls::first_text_box];
 }
 
-void reset_state() { the_worksheet = Worksheet{}; }
+void reset_state() {
+    let_account_go();
+    the_worksheet = Worksheet{};
+}
 
 }  // namespace worksheet

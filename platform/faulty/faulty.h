@@ -2,9 +2,11 @@
 // copes with a failing disk. The layer passes every call to the real POSIX
 // layer until a fault is armed. Calls are counted from the last reset(), and
 // an armed fault lasts until the next reset(): a disk that has begun failing
-// keeps failing. Not thread-safe; tests drive it from one thread.
+// keeps failing. A failed call says why through last_file_error() with the
+// errno it was armed with. Not thread-safe; tests drive it from one thread.
 #pragma once
 
+#include <cerrno>
 #include <string>
 
 namespace faulty {
@@ -13,24 +15,33 @@ namespace faulty {
 void reset();
 
 // The (n+1)-th write_file from now fails, writing nothing, and so does every later one.
-void fail_write_after(int n);
+void fail_write_after(int n, int error = ENOSPC);
 
 // The (n+1)-th flush_file from now fails, and so does every later one.
-void fail_flush_after(int n);
+void fail_flush_after(int n, int error = EIO);
+
+// The (n+1)-th close_file from now reports a failure (the file is closed all
+// the same, as the system does), and so does every later one.
+void fail_close_after(int n, int error = EIO);
 
 // The (n+1)-th replace_file from now fails, changing nothing, and so does every later one.
-void fail_replace_after(int n);
+void fail_replace_after(int n, int error = EIO);
 
-// open_file and create_empty_file fail for any name containing `substring` (replaces an earlier one).
-void fail_open_matching(std::string substring);
+// Opening or making any file whose name contains `substring` fails (replaces
+// an earlier one): open_file, open_existing_file, create_empty_file,
+// create_temporary_file and take_lock_file.
+void fail_open_matching(std::string substring, int error = EACCES);
 
-// write_file calls since reset(), failed ones included.
+// Calls since reset(), failed ones included.
 int writes();
-
-// flush_file calls since reset(), failed ones included.
 int flushes();
-
-// replace_file calls since reset(), failed ones included.
+int closes();
 int replaces();
+
+// Arms what the variable LEDGPAIR_TEST_FAULT says, for a program run by a
+// test: "write:N", "flush:N", "close:N" or "rename:N" (N calls pass, then
+// every one fails), or "open:TEXT". Nothing when it is not set. False when
+// it is set to something else.
+bool arm_from_environment();
 
 }  // namespace faulty

@@ -1,6 +1,8 @@
 // The platform:: file functions over files held in memory.
 #include "platform/memory/memory.h"
 
+#include "platform/interrupts.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -25,6 +27,23 @@ struct Handle {
 };
 
 std::map<std::string, std::shared_ptr<File>> all_files;
+platform::FileError last_error;
+
+// The disk layers' words for what goes wrong here.
+constexpr const char* in_use_reason = "Resource temporarily unavailable";
+constexpr const char* missing_reason = "No such file or directory";
+constexpr const char* bad_handle_reason = "Bad file descriptor";
+constexpr const char* bad_name_reason = "Invalid argument";
+
+bool fail(const char* reason, bool in_use = false) {
+    last_error = platform::FileError{in_use, reason};
+    return false;
+}
+
+platform::FileHandle fail_handle(const char* reason, bool in_use = false) {
+    fail(reason, in_use);
+    return platform::no_file;
+}
 std::vector<Handle> handles;  // a handle's value is its place here
 std::vector<std::shared_ptr<File>> held_by_others;
 
@@ -87,7 +106,8 @@ bool in_range(std::uint64_t offset, std::size_t count) {
 
 platform::FileHandle open_as(const std::shared_ptr<File>& file, platform::Sharing sharing, Access access) {
     const bool alone = sharing == platform::Sharing::none;
-    if (!file || !may_take(*file, alone)) return platform::no_file;
+    if (!file) return fail_handle(missing_reason);
+    if (!may_take(*file, alone)) return fail_handle(in_use_reason, true);
     take(*file, alone);
     return new_handle(file, access);
 }
@@ -97,6 +117,7 @@ platform::FileHandle open_as(const std::shared_ptr<File>& file, platform::Sharin
 namespace memory {
 
 void reset() {
+    last_error = {};
     all_files.clear();
     handles.clear();
     held_by_others.clear();
@@ -143,10 +164,14 @@ int open_handles() {
 
 namespace platform {
 
+FileError last_file_error() { return last_error; }
+
 FileHandle open_file(const std::string& name, Sharing sharing) {
     const auto existing = find(name);
-    if (existing && !may_take(*existing, sharing == Sharing::none)) return no_file;
-    return open_as(existing ? existing : find_or_create(name), sharing, Access::both);
+    if (existing && !may_take(*existing, sharing == Sharing::none)) return fail_handle(in_use_reason, true);
+    const auto file = existing ? existing : find_or_create(name);
+    if (!file) return fail_handle(bad_name_reason);
+    return open_as(file, sharing, Access::both);
 }
 
 FileHandle open_existing_file(const std::string& name, Sharing sharing) { return open_as(find(name), sharing, Access::read); }
@@ -154,22 +179,39 @@ FileHandle open_existing_file(const std::string& name, Sharing sharing) { return
 // Cut only once the file is ours, so a file someone holds keeps its bytes.
 FileHandle create_empty_file(const std::string& name) {
     const auto existing = find(name);
-    if (existing && !may_take(*existing, true)) return no_file;
+    if (existing && !may_take(*existing, true)) return fail_handle(in_use_reason, true);
     const auto file = existing ? existing : find_or_create(name);
+    if (!file) return fail_handle(bad_name_reason);
     const FileHandle handle = open_as(file, Sharing::none, Access::write);
     if (handle != no_file) file->bytes.clear();
     return handle;
 }
 
+// Folders are not modelled: the new name only has to be one no file has.
+Temporary create_temporary_file(const std::string& beside, NameForm) {
+    if (!key_of(beside)) return {fail_handle(bad_name_reason), {}};
+    static unsigned made = 0;
+    std::string name;
+    do {
+        name = beside + ".temporary-" + std::to_string(made++);
+    } while (find(name));
+    return {open_as(find_or_create(name), Sharing::none, Access::write), name};
+}
+
 std::int64_t file_size(FileHandle file) {
     const Handle* handle = usable(file);
-    return handle ? static_cast<std::int64_t>(handle->file->bytes.size()) : -1;
+    if (!handle) {
+        fail(bad_handle_reason);
+        return -1;
+    }
+    return static_cast<std::int64_t>(handle->file->bytes.size());
 }
 
 bool read_file(FileHandle file, std::uint64_t offset, void* buffer, std::size_t count, std::size_t& got) {
     got = 0;
     const Handle* handle = usable(file);
-    if (!handle || handle->access == Access::write || !in_range(offset, count) || (buffer == nullptr && count > 0)) return false;
+    if (!handle || handle->access == Access::write) return fail(bad_handle_reason);
+    if (!in_range(offset, count) || (buffer == nullptr && count > 0)) return fail(bad_name_reason);
     const std::string& bytes = handle->file->bytes;
     if (offset >= bytes.size()) return true;
     got = std::min<std::size_t>(count, bytes.size() - static_cast<std::size_t>(offset));
@@ -179,40 +221,43 @@ bool read_file(FileHandle file, std::uint64_t offset, void* buffer, std::size_t 
 
 bool write_file(FileHandle file, std::uint64_t offset, const void* buffer, std::size_t count) {
     const Handle* handle = usable(file);
-    if (!handle || handle->access == Access::read || !in_range(offset, count) || (buffer == nullptr && count > 0)) return false;
+    if (!handle || handle->access == Access::read) return fail(bad_handle_reason);
+    if (!in_range(offset, count) || (buffer == nullptr && count > 0)) return fail(bad_name_reason);
     std::string& bytes = handle->file->bytes;
     const std::uint64_t end = offset + count;
-    if (end > bytes.max_size()) return false;
+    if (end > bytes.max_size()) return fail("File too large");
     if (end > bytes.size()) bytes.resize(static_cast<std::size_t>(end), '\0');
     if (count > 0) std::memcpy(bytes.data() + offset, buffer, count);
     return true;
 }
 
-bool flush_file(FileHandle file) { return usable(file) != nullptr; }
+bool flush_file(FileHandle file) { return usable(file) != nullptr || fail(bad_handle_reason); }
 
-void close_file(FileHandle file) {
+bool close_file(FileHandle file) {
     Handle* handle = usable(file);
-    if (!handle) return;
+    if (!handle) return fail(bad_handle_reason);
     File& f = *handle->file;
     --f.holders;
     if (f.holders == 0) f.held_alone = false;
     handle->open = false;
     handle->file.reset();
+    return true;
 }
 
 bool file_exists(const std::string& name) { return find(name) != nullptr; }
 
 // Neither end may be held: the disk layers refuse to replace a held file,
 // and the host's refuses to move one away.
-bool replace_file(const std::string& from, const std::string& to) {
+bool replace_file(const std::string& from, const std::string& to, NameForm) {
     const auto from_key = key_of(from);
     const auto to_key = key_of(to);
-    if (!from_key || !to_key) return false;
+    if (!from_key || !to_key) return fail(bad_name_reason);
     const auto source = all_files.find(*from_key);
-    if (source == all_files.end() || source->second->holders > 0) return false;
+    if (source == all_files.end()) return fail(missing_reason);
+    if (source->second->holders > 0) return fail(in_use_reason, true);
     if (*from_key == *to_key) return true;
     const auto target = all_files.find(*to_key);
-    if (target != all_files.end() && target->second->holders > 0) return false;
+    if (target != all_files.end() && target->second->holders > 0) return fail(in_use_reason, true);
     std::shared_ptr<File> moved = source->second;
     all_files.erase(source);
     // The target keeps the name it was created with; a new one takes its own.
@@ -226,13 +271,31 @@ bool replace_file(const std::string& from, const std::string& to) {
     return true;
 }
 
-bool delete_file(const std::string& name) {
+bool delete_file(const std::string& name, NameForm) {
     const auto key = key_of(name);
-    if (!key) return false;
+    if (!key) return fail(bad_name_reason);
     const auto it = all_files.find(*key);
-    if (it == all_files.end() || it->second->holders > 0) return false;
+    if (it == all_files.end()) return fail(missing_reason);
+    if (it->second->holders > 0) return fail(in_use_reason, true);
     all_files.erase(it);
     return true;
 }
+
+FileHandle take_lock_file(const std::string& name) {
+    const auto existing = find(name);
+    if (existing && existing->holders > 0) return fail_handle(in_use_reason, true);
+    const auto file = existing ? existing : find_or_create(name);
+    if (!file) return fail_handle(bad_name_reason);
+    return open_as(file, Sharing::none, Access::both);
+}
+
+void release_lock_file(FileHandle lock, const std::string& name) {
+    if (close_file(lock)) delete_file(name);
+}
+
+// No signals reach a program over files in memory.
+void end_cleanly_on_interrupt() {}
+InterruptsHeld::InterruptsHeld() = default;
+InterruptsHeld::~InterruptsHeld() = default;
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 // ledgpair as a user runs it: the real executable on small companies.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -91,7 +93,7 @@ TEST_F(CliTest, RefusedAccountsChangeNoFile) {
         EXPECT_EQ(r.out, "") << account;
         EXPECT_EQ(snapshot(), before) << account;
     }
-    EXPECT_EQ(ledgpair({"show", dir.path(), "9999"}).err, "INVALID ACCOUNT\n");
+    EXPECT_EQ(ledgpair({"show", dir.path(), "9999"}).err, "ledgpair: INVALID ACCOUNT: the chart of accounts has no account 9999\n");
     EXPECT_EQ(ledgpair({"show", dir.path(), ""}).err, "ledgpair: no account number given\n");
     EXPECT_EQ(ledgpair({"apply", dir.path(), "9999"}, "add\tbank\t1\tx\t1\n").status, 2);
     EXPECT_EQ(snapshot(), before);
@@ -105,7 +107,7 @@ TEST_F(CliTest, RefusedAccountsChangeNoFile) {
     const Outcome reaching = ledgpair({"show", dir.path(), "x/h"});
     platform::close_file(holder);
     EXPECT_EQ(reaching.status, 2);
-    EXPECT_EQ(reaching.err, "INVALID ACCOUNT\n");
+    EXPECT_EQ(reaching.err, "ledgpair: INVALID ACCOUNT: the chart of accounts has no account x/h\n");
 }
 
 // show, accounts and view only look: no file is created, changed or moved,
@@ -157,22 +159,73 @@ TEST_F(CliTest, MessagesNameTheCause) {
         EXPECT_EQ(snapshot(), before) << c.args[0] << " " << c.args[1];
     }
 
-    // A file of the company held by another program (this test process).
-    for (const char* file : {"BA1010", "COA.NDX", "gltran"}) {
-        const platform::FileHandle holder = platform::open_file(dir.path() + "\\" + file, platform::Sharing::none);
+    // A file of the company held by another program (this test process):
+    // after the wait it is "in use", whose file it is said, and nothing changes.
+    struct Held {
+        const char* file;
+        std::string look;    // what show and report say
+        std::string change;  // what apply says
+    };
+    const std::string in_use = " is in use by another program";
+    const Held held_cases[] = {
+        {"BA1010", "ledgpair: account 1010" + in_use + "\n", "ledgpair: account 1010" + in_use + "; nothing was changed\n"},
+        {"BA1010.lock", "ledgpair: account 1010" + in_use + "\n", "ledgpair: account 1010" + in_use + "; nothing was changed\n"},
+        {"COA.NDX", "ledgpair: " + dir.file("COA.NDX") + in_use + "\n", "ledgpair: " + dir.file("COA.NDX") + in_use + "; nothing was changed\n"},
+        {"gltran", "ledgpair: " + dir.file("gltran") + in_use + "\n", "ledgpair: " + dir.file("gltran") + in_use + "; nothing was changed\n"},
+    };
+    for (const Held& h : held_cases) {
+        const std::string name = dir.path() + "\\" + h.file;
+        const bool lock = std::string(h.file).ends_with(".lock");
+        const platform::FileHandle holder = lock ? platform::take_lock_file(name) : platform::open_file(name, platform::Sharing::none);
         ASSERT_NE(holder, platform::no_file);
-        const std::string message = "ledgpair: " + dir.path() + "/" + file + " is held by another program, or cannot be opened; nothing was changed\n";
+        const auto held_state = snapshot();
         for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-                 {"show", dir.path(), "1010"}, {"report", dir.path(), "1010", "--date", "x"}}) {
+                 {"show", "--wait", "0", dir.path(), "1010"}, {"report", "--wait", "0.05", dir.path(), "1010", "--date", "x"}}) {
             const Outcome r = ledgpair(args);
-            EXPECT_EQ(r.status, 1) << file << " " << args[0];
-            EXPECT_EQ(r.err, message) << file << " " << args[0];
+            EXPECT_EQ(r.status, 1) << h.file << " " << args[0];
+            EXPECT_EQ(r.err, h.look) << h.file << " " << args[0];
         }
+        const Outcome r = ledgpair({"apply", "--wait", "0", dir.path(), "1010"}, "add\tbank\t1002\tPhone\t-1.00\n");
+        EXPECT_EQ(r.status, 1) << h.file;
+        EXPECT_EQ(r.err, h.change) << h.file;
+        EXPECT_EQ(snapshot(), held_state) << h.file;
+        if (lock) {
+            platform::release_lock_file(holder, name);
+        } else {
+            platform::close_file(holder);
+        }
+        EXPECT_EQ(snapshot(), before) << h.file;
+    }
+}
+
+// A file or the account held for a moment is waited for, not taken for a
+// missing account: the command goes on once the other program lets go.
+TEST_F(CliTest, AHoldOfAMomentIsWaitedFor) {
+    for (const char* file : {"COA.NDX", "BA1010.IDX", "BA1010.lock"}) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t holder = fork();
+        if (holder == 0) {
+            const std::string name = dir.path() + "\\" + file;
+            const bool lock = std::string(file).ends_with(".lock");
+            const platform::FileHandle h = lock ? platform::take_lock_file(name) : platform::open_file(name, platform::Sharing::none);
+            const char held = h != platform::no_file ? 'y' : 'n';
+            (void)!write(ready[1], &held, 1);
+            usleep(300 * 1000);
+            if (lock) platform::release_lock_file(h, name);
+            _exit(0);
+        }
+        char held = 0;
+        ASSERT_EQ(read(ready[0], &held, 1), 1);
+        close(ready[0]);
+        close(ready[1]);
+        ASSERT_EQ(held, 'y') << file;
         const Outcome r = ledgpair({"apply", dir.path(), "1010"}, "add\tbank\t1002\tPhone\t-1.00\n");
-        EXPECT_EQ(r.status, 1) << file;
-        EXPECT_EQ(r.err, message) << file;
-        platform::close_file(holder);
-        EXPECT_EQ(snapshot(), before) << file;
+        int status = 0;
+        waitpid(holder, &status, 0);
+        EXPECT_EQ(r.status, 0) << file << ": " << r.err;
+        EXPECT_NE(ledgpair({"show", dir.path(), "1010"}).out.find(line("1002", "Phone", "-1.00")), std::string::npos) << file;
+        write_side(dir, "BA", "1010", {{"~~~~~~", "", "1000.00"}, {"1001", "Rent", "-125.00"}});
     }
 }
 

@@ -349,7 +349,7 @@ TEST_F(MatchTest, UsageAndFiles) {
         {{"match", dir.path(), "1010", file, "--adjust", " "}, 2, "ledgpair: --adjust needs a text to look for\n"},
         {{"match", dir.path(), "1010", dir.file("none.ofx")}, 1, "ledgpair: cannot read " + dir.file("none.ofx") + "\n"},
         {{"match", dir.path(), "1010", dir.path()}, 1, "ledgpair: cannot read " + dir.path() + ": it is a directory\n"},
-        {{"match", dir.path(), "9999", file}, 2, "INVALID ACCOUNT\n"},
+        {{"match", dir.path(), "9999", file}, 2, "ledgpair: INVALID ACCOUNT: the chart of accounts has no account 9999\n"},
     };
     const auto before = snapshot();
     for (const auto& c : cases) {

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "cli/commands.h"
 #include "cli/company.h"
 #include "cli/operations.h"
 #include "common/record_file.h"
@@ -280,12 +281,11 @@ void one_input(std::span<const std::uint8_t> input) {
         return;
     }
     const std::vector<std::string> created = cli::missing_files(cli::worksheet_files(data_directory, account));
-    FUZZ_CHECK(open_account(common::Access::read_write));
+    FUZZ_CHECK(open_account(worksheet::Purpose::change));
     const Sides loaded = lines_in_memory();
     const cli::Applied applied = cli::apply_operations(parsed.operations, cli::Reading::checked);
     if (applied.refusal) {
-        common::close_all_files();
-        cli::remove_unwritten(created);
+        FUZZ_CHECK(cli::end_change(account, created, false) == cli::exit_ok);
         check_refusal(*applied.refusal, parsed.operations);
         FUZZ_CHECK(memory::open_handles() == 0);
         FUZZ_CHECK(snapshot() == before);
@@ -294,7 +294,7 @@ void one_input(std::span<const std::uint8_t> input) {
     FUZZ_CHECK(applied.operations == static_cast<int>(parsed.operations.size()));
     FUZZ_CHECK(applied.warnings.empty());  // checked: a delete of what is not there is refused
     const Sides written = as_loaded_again(lines_in_memory());
-    worksheet::close_account();
+    FUZZ_CHECK(cli::end_change(account, created, true) == cli::exit_ok);
     FUZZ_CHECK(memory::open_handles() == 0);
     FUZZ_CHECK(ledger_unchanged());
     FUZZ_CHECK(snapshot().size() == 8);  // the ledger's and the worksheet's: nothing of the rewrite left behind

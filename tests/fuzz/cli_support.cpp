@@ -205,11 +205,8 @@ const WorksheetFiles& default_worksheet() {
     return files;
 }
 
-bool open_account(common::Access access) {
-    worksheet::Worksheet& ws = worksheet::state();
-    ws.data_directory = data_directory;
-    ws.chosen_account = account;
-    return worksheet::open_account(data_directory, access) == worksheet::OpenResult::opened;
+bool open_account(worksheet::Purpose purpose) {
+    return worksheet::open_account_for(data_directory, account, purpose, 0).result == worksheet::Opening::opened;
 }
 
 Sides lines_in_memory() { return Sides{lines_of(worksheet::state().bank), lines_of(worksheet::state().book)}; }
@@ -220,10 +217,10 @@ Sides reloaded() {
     // The worksheet's files alone: the ledger has nothing to do with what they hold.
     reset_module();
     std::string chosen = account;
-    worksheet::load_worksheet(data_directory, chosen, common::Access::read_only);
+    FUZZ_CHECK(worksheet::load_worksheet(data_directory, chosen, common::Access::read_only, 0).result == worksheet::LoadOutcome::loaded);
     FUZZ_CHECK(worksheet::state().files_read);
     Sides sides = lines_in_memory();
-    common::close_all_files();
+    worksheet::leave_account_unwritten();
     FUZZ_CHECK(memory::open_handles() == 0);
     sort_sides(sides);
     return sides;
@@ -354,7 +351,7 @@ void check_match(const cli::Statement& statement, bool json) {
     put_company();
     put_worksheet(default_worksheet());
     const auto before = snapshot();
-    FUZZ_CHECK(open_account(common::Access::read_write));
+    FUZZ_CHECK(open_account(worksheet::Purpose::change));
 
     cli::MatchOptions o;
     o.directory = data_directory;
@@ -363,6 +360,8 @@ void check_match(const cli::Statement& statement, bool json) {
     o.apply = true;
     o.json = json;
     const cli::MatchOutcome outcome = cli::match_statement(o, statement, std::nullopt);
+    // As `ledgpair match --apply` ends: written back only when planned whole and changing something.
+    FUZZ_CHECK(cli::end_change(account, {}, !outcome.refusal && outcome.changes > 0) == cli::exit_ok);
     FUZZ_CHECK(memory::open_handles() == 0);
     if (outcome.refusal) {
         FUZZ_CHECK(!outcome.refusal->reason.empty());

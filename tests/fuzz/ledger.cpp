@@ -458,8 +458,9 @@ void one_input(std::span<const std::uint8_t> input) {
 
     if (opened == worksheet::OpenResult::opened) {
         FUZZ_CHECK(ledger::ledger_state().cash_account_key == expected.cash_key);
-        // The journal, the chart and the index stay open, with the four worksheet files.
-        FUZZ_CHECK(memory::open_handles() == 7);
+        // The journal, the chart and the index stay open, with the four
+        // worksheet files and the account's hold.
+        FUZZ_CHECK(memory::open_handles() == 8);
         FUZZ_CHECK(ledger::compute_book_balance() == expected_book_balance(in.accounts, in.chart, expected.cash_key));
         check_import(in, choices.journal, expected.cash_key);
     } else {
@@ -469,7 +470,7 @@ void one_input(std::span<const std::uint8_t> input) {
 
     // As the window's end does. What the worksheet's rewrite writes is no
     // ledger file's business: another target's.
-    common::close_all_files();
+    worksheet::leave_account_unwritten();
 
     // The host's files are only read; without an account nothing else is made.
     for (std::size_t f = 0; f < std::size(ledger_files); ++f) {

@@ -25,6 +25,8 @@
 #include "worksheet/load.h"
 #include "worksheet/records.h"
 #include "worksheet/rewrite.h"
+#include "worksheet/account_hold.h"
+#include "worksheet/open_account.h"
 #include "worksheet/state.h"
 
 namespace {
@@ -113,8 +115,8 @@ void run(std::span<const std::uint8_t> input) {
     std::optional<Shown> looked;
     if (input.size() % 3 == 0) {
         looked = load(common::Access::read_only);
+        worksheet::leave_account_unwritten();
         FUZZ_CHECK(memory::files() == given);
-        common::close_all_files();
         FUZZ_CHECK(memory::open_handles() == 0);
     }
 
@@ -122,9 +124,16 @@ void run(std::span<const std::uint8_t> input) {
     if (looked) FUZZ_CHECK(first == *looked);
     const bool read_whole = worksheet::state().files_read;
     FUZZ_CHECK(read_whole == !held);
-    const Listing loaded = memory::files();
+    // Held while open; what the opening made besides the lock (files that
+    // were missing, empty) is what a worksheet not read whole keeps.
+    FUZZ_CHECK(worksheet::holding_account());
+    Listing loaded;
+    for (auto& file : memory::files()) {
+        if (!file.first.ends_with(".lock")) loaded.push_back(std::move(file));
+    }
 
-    worksheet::rewrite_worksheet();
+    FUZZ_CHECK(!worksheet::rewrite_worksheet());
+    FUZZ_CHECK(!worksheet::holding_account());
     FUZZ_CHECK(memory::open_handles() == 0);
     if (!read_whole) {
         FUZZ_CHECK(memory::files() == loaded);
@@ -140,7 +149,7 @@ void run(std::span<const std::uint8_t> input) {
     if (second.bank.size() == first.bank.size()) FUZZ_CHECK(second.bank_balance == first.bank_balance);
     if (second.book.size() == first.book.size()) FUZZ_CHECK(second.book_balance == first.book_balance);
 
-    worksheet::rewrite_worksheet();
+    FUZZ_CHECK(!worksheet::rewrite_worksheet());
     FUZZ_CHECK(memory::open_handles() == 0);
     FUZZ_CHECK(memory::files() == rewritten);
 }

@@ -2,13 +2,17 @@
 // one, never a mixture.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "common/record_file.h"
 #include "platform/faulty/faulty.h"
 #include "tests/support/worksheet_files.h"
+#include "worksheet/account_hold.h"
 #include "worksheet/entries.h"
+#include "worksheet/open_account.h"
 #include "worksheet/rewrite.h"
 #include "worksheet/state.h"
 
@@ -51,63 +55,74 @@ protected:
     std::vector<Bytes> before;
 };
 
-TEST_F(RewriteFaultTest, AFailingWriteLeavesTheOldFilesAsTheyWere) {
-    // Count the writes of one good rewrite, then fail each one in turn.
-    work();
-    faulty::reset();
-    TempDir probe;
-    worksheet::state().data_directory = probe.path();
-    worksheet::rewrite_worksheet();
-    const int writes = faulty::writes();
-    ASSERT_GT(writes, 0);
-
-    for (int n = 0; n < writes; ++n) {
+// Each step of the rewrite fails in turn (on a disk that keeps failing once
+// it has begun to): the rewrite says which file and the system's reason, and
+// the old worksheet stands, or, once a new file is in place, the next
+// opening puts the rest there. The account is let go, nothing left beside.
+TEST_F(RewriteFaultTest, EveryStepThatFailsIsToldAndLeavesTheOldWorksheetOrTheNew) {
+    struct Step {
+        const char* name;
+        void (*arm)(int, int);
+        int (*calls)();
+        int error;
+    };
+    const Step steps[] = {
+        {"write", faulty::fail_write_after, faulty::writes, ENOSPC},
+        {"sync", faulty::fail_flush_after, faulty::flushes, EIO},
+        {"close", faulty::fail_close_after, faulty::closes, EDQUOT},
+        {"rename", faulty::fail_replace_after, faulty::replaces, EROFS},
+    };
+    const std::vector<std::string> four{"BA1010", "BA1010.IDX", "BO1010", "BO1010.IDX"};
+    for (const Step& step : steps) {
+        // Count the calls of one good rewrite, then fail each one in turn.
         work();
         faulty::reset();
-        faulty::fail_write_after(n);
-        worksheet::rewrite_worksheet();
-        faulty::reset();
-        EXPECT_TRUE(files_unchanged()) << "write " << n + 1 << " failed";
-        EXPECT_EQ(dir.names(), (std::vector<std::string>{"BA1010", "BA1010.IDX", "BO1010", "BO1010.IDX"})) << n;
-    }
-}
+        TempDir probe;
+        worksheet::state().data_directory = probe.path();
+        ASSERT_FALSE(worksheet::rewrite_worksheet());
+        const int calls = step.calls();
+        ASSERT_GT(calls, 0) << step.name;
 
-TEST_F(RewriteFaultTest, AFailingFlushLeavesTheOldFilesAsTheyWere) {
-    work();
-    faulty::fail_flush_after(2);
-    worksheet::rewrite_worksheet();
-    faulty::reset();
-    EXPECT_TRUE(files_unchanged());
-    open_worksheet(dir, "1010");
-    EXPECT_EQ(worksheet::state().bank.lines.size(), 2u);
-}
-
-TEST_F(RewriteFaultTest, AnInterruptedMoveIsFinishedAtTheNextOpening) {
-    for (int n = 0; n < 4; ++n) {
-        work();
-        const auto bank = worksheet::state().bank.lines;
-        const auto book = worksheet::state().book.lines;
-        faulty::fail_replace_after(n);
-        worksheet::rewrite_worksheet();
-        faulty::reset();
-
-        open_worksheet(dir, "1010");
-        EXPECT_EQ(worksheet::state().bank.lines, bank) << n << " files moved before the failure";
-        EXPECT_EQ(worksheet::state().book.lines, book) << n;
-        EXPECT_EQ(dir.names(), (std::vector<std::string>{"BA1010", "BA1010.IDX", "BO1010", "BO1010.IDX"})) << n;
-
-        // Back to the old worksheet for the next round.
-        common::close_all_files();
-        write_side(dir, "BA", "1010", old_bank);
-        write_side(dir, "BO", "1010", old_book);
+        for (int n = 0; n < calls; ++n) {
+            SCOPED_TRACE(std::string(step.name) + " " + std::to_string(n + 1) + " failed");
+            work();
+            const auto bank = worksheet::state().bank.lines;
+            const auto book = worksheet::state().book.lines;
+            faulty::reset();
+            step.arm(n, step.error);
+            const auto failed = worksheet::rewrite_worksheet();
+            faulty::reset();
+            ASSERT_TRUE(failed);
+            EXPECT_EQ(failed->error.reason, std::strerror(step.error));
+            EXPECT_FALSE(worksheet::holding_account());
+            if (failed->completed_at_next_opening) {
+                // Only once a new file is in place.
+                EXPECT_EQ(std::string(step.name), "rename");
+                EXPECT_GT(n, 0);
+                open_worksheet(dir, "1010");
+                EXPECT_EQ(worksheet::state().bank.lines, bank);
+                EXPECT_EQ(worksheet::state().book.lines, book);
+                worksheet::leave_account_unwritten();
+                write_side(dir, "BA", "1010", old_bank);
+                write_side(dir, "BO", "1010", old_book);
+            } else {
+                EXPECT_TRUE(files_unchanged());
+                EXPECT_NE(failed->file.find("1010"), std::string::npos) << failed->file;
+            }
+            EXPECT_EQ(dir.names(), four);
+        }
     }
 }
 
 TEST_F(RewriteFaultTest, AWorksheetFileThatCannotBeCreatedChangesNothing) {
     work();
-    faulty::fail_open_matching("BO1010.index-new");
-    worksheet::rewrite_worksheet();
+    faulty::fail_open_matching("BO1010.index-new", EACCES);
+    const auto failed = worksheet::rewrite_worksheet();
     faulty::reset();
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->file, dir.path() + "\\BO1010.IDX");
+    EXPECT_EQ(failed->error.reason, "Permission denied");
+    EXPECT_FALSE(failed->completed_at_next_opening);
     EXPECT_TRUE(files_unchanged());
 }
 

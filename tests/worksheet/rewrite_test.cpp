@@ -98,6 +98,9 @@ TEST_F(RewriteTest, RoundTripKeepsTheWorksheet) {
     EXPECT_EQ(worksheet::state().book.lines, book);
     EXPECT_EQ(headless::text(controls::bank_balance), "1132.90");
     EXPECT_EQ(headless::text(controls::book_balance), "1175.00");
+    // Held while open; the hold goes with the rewrite.
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"BA10$10", "BA10$10.IDX", "BA10$10.lock", "BO10$10", "BO10$10.IDX"}));
+    worksheet::rewrite_worksheet();
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"BA10$10", "BA10$10.IDX", "BO10$10", "BO10$10.IDX"}));
 }
 
@@ -161,7 +164,7 @@ TEST_F(RewriteTest, LoadingFinishesARewriteWhoseNewFilesWereComplete) {
     open_worksheet(dir, "1010");
     EXPECT_EQ(worksheet::state().bank.lines, std::vector<std::string>{line("1", "new", "7.00")});
     EXPECT_EQ(worksheet::state().book.lines, std::vector<std::string>{line("2", "book", "1.00")});
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"BA1010", "BA1010.IDX", "BO1010", "BO1010.IDX"}));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"BA1010", "BA1010.IDX", "BA1010.lock", "BO1010", "BO1010.IDX"}));
 }
 
 TEST_F(RewriteTest, LoadingDiscardsTheNewFilesOfAnUnfinishedRewrite) {
