@@ -1,6 +1,7 @@
 #include "common/amount.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace common {
 
@@ -32,6 +33,25 @@ Cents to_cents_or_zero(double value) {
 
 bool add_cents(Cents a, Cents b, Cents& sum) {
     return !__builtin_add_overflow(a, b, &sum);
+}
+
+bool subtract_cents(Cents a, Cents b, Cents& difference) {
+    return !__builtin_sub_overflow(a, b, &difference);
+}
+
+// On overflow the builtins leave the wrapped result, which is what low_ keeps.
+void ExactSum::add(Cents cents) {
+    if (__builtin_add_overflow(low_, cents, &low_)) laps_ += cents > 0 ? 1 : -1;
+}
+
+void ExactSum::subtract(Cents cents) {
+    if (__builtin_sub_overflow(low_, cents, &low_)) laps_ += cents < 0 ? 1 : -1;
+}
+
+Cents ExactSum::total() const {
+    if (laps_ > 0) return INT64_MAX;
+    if (laps_ < 0) return INT64_MIN;
+    return low_;
 }
 
 }  // namespace common

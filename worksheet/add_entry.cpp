@@ -38,19 +38,24 @@ bool add_or_replace_entry(int side_number, std::string& key, std::string_view de
         } else {
             insert_in_line_order(*side, std::move(line));
         }
-        side->balance = side->lines_sum;
+        side->balance = side->lines_sum.total();
         show_balance(*side);
         platform::list_resume_redraw(side->list);
         return true;
     }
 
-    // Clearing a check: the typed figure is what the bank deducted.
-    const common::Cents old_amount = line_amount(side->lines[*found]);
+    // Clearing a check: the typed figure is what the bank deducted, and the
+    // difference is from the check's own amount, not the cut one its line
+    // may show, or the cut would vanish from both sides.
+    const common::Cents old_amount = entry_amount(side->lines, *found);
     const std::optional<LineAmount> deducted = read_line_amount(amount_text.substr(1));
     if (!deducted) return refuse();
-    const common::Cents difference = deducted->cents - old_amount;
+    common::Cents difference = 0;
     const bool adjust = deducted->cents != old_amount;
-    if (adjust && (!fits_line(difference) || book.lines.size() >= static_cast<std::size_t>(max_entries))) return refuse();
+    if (adjust && (!common::subtract_cents(deducted->cents, old_amount, difference) || !fits_line(difference) ||
+                   book.lines.size() >= static_cast<std::size_t>(max_entries))) {
+        return refuse();
+    }
 
     platform::list_suspend_redraw(side->list);
     remove_line(*side, *found, false);
@@ -59,10 +64,10 @@ bool add_or_replace_entry(int side_number, std::string& key, std::string_view de
         platform::list_suspend_redraw(book.list);
         insert_in_line_order(book, std::move(line));
         platform::list_resume_redraw(book.list);
-        book.balance = book.lines_sum;
+        book.balance = book.lines_sum.total();
         show_balance(book);
     }
-    side->balance = side->lines_sum;
+    side->balance = side->lines_sum.total();
     show_balance(*side);
     platform::list_resume_redraw(side->list);
     return true;

@@ -6,11 +6,9 @@
 
 namespace worksheet {
 
-common::Cents sum_of_lines(const Side& side) {
-    common::Cents sum = 0;
-    // Every line holds at most 10 characters of amount, so no sum of
-    // 32767 of them comes near the 64-bit limit.
-    for (const auto& line : side.lines) sum += line_amount(line);
+common::ExactSum sum_of_lines(const Side& side) {
+    common::ExactSum sum;
+    for (std::size_t i = 0; i < side.lines.size(); ++i) sum.add(entry_amount(side.lines, i));
     return sum;
 }
 
@@ -20,8 +18,8 @@ void show_balance(const Side& side) {
 
 void refresh_balances() {
     Worksheet& ws = state();
-    ws.bank.balance = ws.bank.lines_sum;
-    ws.book.balance = ws.book.lines_sum;
+    ws.bank.balance = ws.bank.lines_sum.total();
+    ws.book.balance = ws.book.lines_sum.total();
     show_balance(ws.bank);
     show_balance(ws.book);
 }

@@ -1,4 +1,5 @@
-// The adjusted balance of each side: the plain sum of its lines' amounts.
+// The adjusted balance of each side: the sum of its entries' amounts, a
+// line that shows its amount cut counted at what the files held.
 #pragma once
 
 #include "common/amount.h"
@@ -6,8 +7,8 @@
 
 namespace worksheet {
 
-// The lines' amounts added one by one.
-common::Cents sum_of_lines(const Side& side);
+// The lines' entry amounts added one by one, exactly.
+common::ExactSum sum_of_lines(const Side& side);
 
 // Writes the side's balance into its label in the amount format.
 void show_balance(const Side& side);

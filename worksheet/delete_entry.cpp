@@ -17,7 +17,7 @@ bool delete_entry(int side_number, std::string& key) {
     platform::list_suspend_redraw(side->list);
     remove_line(*side, *found, true);
     platform::list_resume_redraw(side->list);
-    side->balance = side->lines_sum;
+    side->balance = side->lines_sum.total();
     show_balance(*side);
     return true;
 }

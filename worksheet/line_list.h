@@ -4,7 +4,8 @@
 //
 // A line whose amount its 10 columns show cut also carries what the files
 // held for it, so that leaving the account writes the entry's own amount
-// back rather than the cut text. Replacing the line's text drops it.
+// back rather than the cut text, and balances and clearings count it.
+// Replacing the line's text drops it.
 #pragma once
 
 #include <algorithm>

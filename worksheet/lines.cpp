@@ -102,4 +102,9 @@ common::Cents line_amount(std::string_view line) {
     return common::to_cents_or_zero(common::read_number(text));
 }
 
+common::Cents entry_amount(const LineList& lines, std::size_t i) {
+    const StoredAmount* stored = lines.stored_amount(i);
+    return stored ? stored->cents : line_amount(lines[i]);
+}
+
 }  // namespace worksheet

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/amount.h"
+#include "worksheet/line_list.h"
 
 namespace worksheet {
 
@@ -60,5 +61,10 @@ inline std::string make_list_line(std::string_view key, std::string_view descrip
 
 // The numeric value of columns 31 on, in cents (0 for a short line).
 common::Cents line_amount(std::string_view line);
+
+// The amount line `i` (0-based) stands for: what the files held when its
+// 10 columns show it cut, else its line amount. Balances and clearings count
+// this, so a cut never moves money.
+common::Cents entry_amount(const LineList& lines, std::size_t i);
 
 }  // namespace worksheet

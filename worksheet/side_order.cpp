@@ -5,6 +5,7 @@
 
 #include "common/text.h"
 #include "platform/ui.h"
+#include "worksheet/balances.h"
 #include "worksheet/lines.h"
 
 namespace worksheet {
@@ -29,13 +30,13 @@ const std::string& sorted_at(const LineList& lines, bool moved, std::size_t k) {
 // The two primitive changes; each keeps the list row for row with the lines.
 void insert_at(Side& side, std::size_t position, std::string line) {
     platform::list_insert_row(side.list, static_cast<int>(position) + 1, line);
-    side.lines_sum += line_amount(line);
+    side.lines_sum.add(line_amount(line));
     side.lines.insert(position, std::move(line));
 }
 
 void erase_at(Side& side, std::size_t position) {
     platform::list_delete_row(side.list, static_cast<int>(position) + 1);
-    side.lines_sum -= line_amount(side.lines[position]);
+    side.lines_sum.subtract(entry_amount(side.lines, position));
     side.lines.erase(position);
 }
 
@@ -93,10 +94,7 @@ bool in_line_order(const LineList& lines) {
     return is_ending_line(lines[0]) && !less(lines[0], lines[n - 1]) && ascending_from(1);
 }
 
-void recount_lines_sum(Side& side) {
-    side.lines_sum = 0;
-    for (const auto& line : side.lines) side.lines_sum += line_amount(line);
-}
+void recount_lines_sum(Side& side) { side.lines_sum = sum_of_lines(side); }
 
 void show_all_lines(Side& side) {
     for (int row = platform::list_row_count(side.list); row >= 1; --row) platform::list_delete_row(side.list, row);
@@ -131,7 +129,7 @@ std::optional<std::size_t> find_key(const Side& side, std::string_view key6) {
 
 void insert_in_line_order(Side& side, std::string line) {
     if (!side.in_line_order) {
-        side.lines_sum += line_amount(line);
+        side.lines_sum.add(line_amount(line));
         side.lines.push_back(line);
         sort_and_show(side);
         return;
@@ -180,7 +178,9 @@ void replace_line(Side& side, std::size_t position, std::string line) {
     }
     platform::list_delete_row(side.list, static_cast<int>(position) + 1);
     platform::list_insert_row(side.list, static_cast<int>(position) + 1, line);
-    side.lines_sum += line_amount(line) - line_amount(side.lines[position]);
+    // The new text carries no stored amount: the old line leaves with its own.
+    side.lines_sum.subtract(entry_amount(side.lines, position));
+    side.lines_sum.add(line_amount(line));
     side.lines.replace(position, std::move(line));
 }
 

@@ -25,7 +25,7 @@ void sort_lines(LineList& lines);
 // Whether `lines` already are what sort_lines would make of them.
 bool in_line_order(const LineList& lines);
 
-// Sets the side's running sum of line amounts from its lines.
+// Sets the side's running sum of entry amounts from its lines.
 void recount_lines_sum(Side& side);
 
 // Empties the side's list and shows every line again. Callers suspend the

@@ -26,11 +26,12 @@ struct Side {
     int balance_label = 0;  // the control showing the adjusted balance
     LineList lines;                  // 40-character list lines, in line order
     common::Cents balance = 0;       // adjusted balance, as last shown
-    // The plain sum of the lines' amounts, kept up to date by every change of
-    // the lines (worksheet/side_order), so a full side need not be summed
-    // again after each entry. Each line shows at most 10 characters of
-    // amount, so the sum of 32767 of them cannot overflow.
-    common::Cents lines_sum = 0;
+    // The exact sum of the lines' entry amounts (a cut line counts what the
+    // files held), kept up to date by every change of the lines
+    // (worksheet/side_order), so a full side need not be summed again after
+    // each entry. Stored amounts can reach the 64-bit range, so it counts
+    // its laps round it, as loading does.
+    common::ExactSum lines_sum;
     common::RecordFile data;
     common::RecordFile index;
     // True while `lines` is exactly what sorting them would give; only odd
@@ -48,8 +49,8 @@ struct Worksheet {
     // memory is then not the whole worksheet, and the rewrite must not
     // replace the files with it.
     bool files_read = false;
-    Side bank{controls::bank_list, controls::bank_balance, {}, 0, 0, {}, {}, true};
-    Side book{controls::book_list, controls::book_balance, {}, 0, 0, {}, {}, true};
+    Side bank{controls::bank_list, controls::bank_balance, {}, 0, {}, {}, {}, true};
+    Side book{controls::book_list, controls::book_balance, {}, 0, {}, {}, {}, true};
 
     // The main window's entry state, shared with the journal import: a copy
     // of each text box's text, the box that reported last, and the key last

@@ -160,6 +160,22 @@ TEST_F(CliTest, LinesOfTheWrongShapeChangeNothing) {
               "ledgpair: " + dir.file("steps.tsv") + ":3: unknown operation \"fly\"\n");
 }
 
+// Check 1001 stored as -1000000.00 and -612.29 shows -1000612.2 in its line:
+// clearing it works from -1000612.29, both for the check whether the
+// difference fits a line and for the difference booked.
+TEST_F(CliTest, ClearingACheckWhoseLineShowsItCutWorksFromItsStoredAmount) {
+    write_side(dir, "BA", "1010", {{"~~~~~~", "", "1000.00"}, {"1001", "Rent", "-1000000.00", "-612.29"}});
+    const auto before = worksheet_files(dir);
+    // 9999999.99 from the cut amount, one cent more than a line shows from the stored one.
+    const Outcome refused = ledgpair({"apply", dir.path(), "1010"}, "add\tbank\t1001\tRent\t/8999387.79\n");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(worksheet_files(dir), before);
+    const Outcome r = ledgpair({"apply", dir.path(), "1010"}, "add\tbank\t1001\tRent\t/-612.30\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "applied 1 operation to account 1010: bank 1000.00, book 1000874.99, difference -999874.99, not reconciled\n");
+    EXPECT_EQ(worksheet_files(dir)[2], data_file({{"~~~~~~", "Ending Balance", "875.00"}, {"1001", "Rent", "999999.99"}}));
+}
+
 // 1020 has no worksheet yet, and opening it for writing creates its files:
 // a refusal or a dry run takes them away again, what is applied is written.
 TEST_F(CliTest, ANewAccountsRefusalOrDryRunLeavesNoWorksheetFiles) {

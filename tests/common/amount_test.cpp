@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "common/amount.h"
 
@@ -47,6 +48,41 @@ TEST(AddCents, ReportsOverflow) {
     EXPECT_EQ(sum, 1000);
     EXPECT_FALSE(common::add_cents(std::numeric_limits<common::Cents>::max(), 1, sum));
     EXPECT_FALSE(common::add_cents(std::numeric_limits<common::Cents>::min(), -1, sum));
+    EXPECT_TRUE(common::subtract_cents(-1, std::numeric_limits<common::Cents>::min(), sum));
+    EXPECT_EQ(sum, std::numeric_limits<common::Cents>::max());
+    EXPECT_FALSE(common::subtract_cents(0, std::numeric_limits<common::Cents>::min(), sum));
+    EXPECT_FALSE(common::subtract_cents(std::numeric_limits<common::Cents>::min(), 1, sum));
+}
+
+// Amounts added and taken away in any order: the total is exact wherever
+// the way there went, and stops at the range's edge only while beyond it.
+TEST(ExactSum, CountsItsLapsRoundTheRange) {
+    constexpr common::Cents max = std::numeric_limits<common::Cents>::max();
+    constexpr common::Cents min = std::numeric_limits<common::Cents>::min();
+    constexpr common::Cents big = 9'000'000'000'000'000'000;
+    struct Case {
+        const char* name;
+        std::vector<common::Cents> added, taken;  // all added first, then taken away
+        common::Cents total;
+    };
+    const Case cases[] = {
+        {"within the range", {1250, -250}, {100}, 900},
+        {"above and back by taking away", {big, big}, {big}, big},
+        {"below and back by taking away", {-big, -big}, {-big}, -big},
+        {"above and back by adding", {big, big, -big}, {}, big},
+        {"beyond above", {big, big}, {}, max},
+        {"beyond below", {-big}, {big}, min},
+        {"twice round and once back: still beyond", {big, big, big, big}, {big}, max},
+        {"taking away the lowest amount", {-1}, {min}, max},
+        {"taking it away from 0: beyond", {}, {min}, max},
+        {"the edges themselves", {max, min}, {}, -1},
+    };
+    for (const auto& c : cases) {
+        common::ExactSum sum;
+        for (const common::Cents a : c.added) sum.add(a);
+        for (const common::Cents t : c.taken) sum.subtract(t);
+        EXPECT_EQ(sum.total(), c.total) << c.name;
+    }
 }
 
 }  // namespace

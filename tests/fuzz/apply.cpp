@@ -5,13 +5,15 @@
 // every file stays as it was, or they are applied and the files, loaded
 // again, show what they said: each key an add left is on its side with its
 // description and amount, each key a delete took is gone, the ending
-// balances are those entered, and each text is the code page's form of the
-// UTF-8 given, or refused.
+// balances are those entered, each text is the code page's form of the
+// UTF-8 given, or refused, and each side's balance is the exact sum of its
+// lines' own amounts (a line showing its amount cut counts what the files held).
 #include <algorithm>
 #include <cstdint>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/company.h"
@@ -56,6 +58,15 @@ bool control_character(std::string_view text) {
 
 // What a list line's 10 amount columns hold.
 bool fits_line(common::Cents cents) { return cents >= -99'999'999 && cents <= 999'999'999; }
+
+// The lines' cents added in 128 bits, a total beyond the 64-bit range
+// stopped at its edge: what a side's balance must show.
+common::Cents exact_total(const std::vector<Line>& lines) {
+    __extension__ typedef __int128 Wide;
+    Wide sum = 0;
+    for (const Line& l : lines) sum += l.cents;
+    return static_cast<common::Cents>(std::clamp<Wide>(sum, INT64_MIN, INT64_MAX));
+}
 
 // The description columns of a line loaded from the files: an ending
 // balance always shows its own.
@@ -293,7 +304,11 @@ void one_input(std::span<const std::uint8_t> input) {
     }
     FUZZ_CHECK(applied.operations == static_cast<int>(parsed.operations.size()));
     FUZZ_CHECK(applied.warnings.empty());  // checked: a delete of what is not there is refused
-    const Sides written = as_loaded_again(lines_in_memory());
+    const Sides memory = lines_in_memory();
+    // A balance counts each line at its own amount, a cut one at what the files held.
+    FUZZ_CHECK(worksheet::state().bank.balance == exact_total(memory.bank));
+    FUZZ_CHECK(worksheet::state().book.balance == exact_total(memory.book));
+    const Sides written = as_loaded_again(memory);
     FUZZ_CHECK(cli::end_change(account, created, true) == cli::exit_ok);
     FUZZ_CHECK(memory::open_handles() == 0);
     FUZZ_CHECK(ledger_unchanged());

@@ -14,6 +14,7 @@
 #include "worksheet/balances.h"
 #include "worksheet/entries.h"
 #include "worksheet/lines.h"
+#include "worksheet/rewrite.h"
 #include "worksheet/side_order.h"
 #include "worksheet/state.h"
 
@@ -205,28 +206,83 @@ TEST_F(EntriesTest, DeletesTheEntryWithTheKey) {
     }
 }
 
-// After a change the balance is the sum of the lines as shown, also when a
-// stored amount was too long for its line and loading added it in full.
-TEST_F(EntriesTest, ChangesShowTheSumOfTheLinesAsShown) {
-    open({{"A", "", "12345678.55"}, {"B", "", "-10.00"}}, {});
-    EXPECT_EQ(headless::text(bank_balance), "12345668.55");
-    std::string key = "B";
-    ASSERT_TRUE(worksheet::delete_entry(bank_side, key));
-    EXPECT_EQ(headless::text(bank_balance), "12345678.50");
-    key = "C";
-    ASSERT_TRUE(worksheet::add_or_replace_entry(bank_side, key, "", "1.00"));
-    EXPECT_EQ(headless::text(bank_balance), "12345679.50");
+// A line shows 10 characters of amount: an entry stored as -1000000.00 and
+// -612.29 shows -1000612.2 but counts -1000612.29, at loading and after every
+// change. Clearing books the difference from the stored amount, replacing or
+// deleting takes that away whole, other changes leave it as it is, and
+// leaving the account and opening it again shows the same lines and
+// balances. Stored amounts at the 64-bit edge (9E16 is 9 x 10^18 cents) pass
+// it and come back exactly.
+TEST_F(EntriesTest, ACutAmountCountsAtItsStoredValue) {
+    struct Step {
+        enum { add, remove, ending } what;
+        std::string key, amount;
+        bool refused = false;
+    };
+    struct CutCase {
+        const char* name;
+        std::vector<Rec> bank;
+        std::vector<Step> steps;
+        std::vector<std::string> book_lines;
+        std::string bank_balance, book_balance;
+    };
+    const std::vector<Rec> cut = {{"~~~~~~", "", "1000.00"}, {"1001", "Rent", "-1000000.00", "-612.29"}, {"1002", "Other", "-5.00"}};
+    const std::vector<Rec> edge = {{"A", "", "9E16"}, {"B", "", "9E16"}, {"C", "", "-9E16"}};
+    const CutCase cases[] = {
+        {"as loaded", cut, {}, {}, "-999617.29", "0.00"},
+        {"cleared: the difference from the stored amount", cut, {{Step::add, "1001", "/-612.30"}},
+         {line("1001", "Rent", "999999.99")}, "995.00", "999999.99"},
+        {"cleared where only the cut amount would make the difference fit a line", cut,
+         {{Step::add, "1001", "/8999387.79", true}}, {}, "-999617.29", "0.00"},
+        {"replaced: the stored amount goes whole", cut, {{Step::add, "1001", "-1.00"}}, {}, "994.00", "0.00"},
+        {"deleted: the stored amount goes whole", cut, {{Step::remove, "1001", ""}}, {}, "995.00", "0.00"},
+        {"other entries added, replaced and deleted", cut,
+         {{Step::add, "1003", "-1.00"}, {Step::add, "1002", "-6.00"}, {Step::remove, "1003", ""}}, {}, "-999618.29", "0.00"},
+        {"the ending balance entered", cut, {{Step::ending, "", "2000.00"}}, {}, "-998617.29", "0.00"},
+        {"a difference beyond the 64-bit range", {{"1001", "", "-922337203E8", "-60000000"}},
+         {{Step::add, "1001", "/9999999.99", true}}, {}, "-92233720360000000.00", "0.00"},
+        {"past the edge: the total stops there", edge, {{Step::remove, "C", ""}}, {}, "92233720368547758.07", "0.00"},
+        {"past the edge and back", edge, {{Step::remove, "C", ""}, {Step::remove, "A", ""}}, {}, "90000000000000000.00", "0.00"},
+        {"past the edge, another entry, and back", edge,
+         {{Step::remove, "C", ""}, {Step::add, "D", "1.00"}, {Step::remove, "B", ""}}, {}, "90000000000000001.00", "0.00"},
+    };
+    for (const auto& c : cases) {
+        open(c.bank, {});
+        for (const auto& step : c.steps) {
+            std::string key = step.key;
+            const bool done = step.what == Step::add      ? worksheet::add_or_replace_entry(bank_side, key, "Rent", step.amount)
+                              : step.what == Step::remove ? worksheet::delete_entry(bank_side, key)
+                                                          : worksheet::enter_ending_balance(bank_side, step.amount);
+            EXPECT_EQ(done, !step.refused) << c.name << ": " << step.key << " " << step.amount;
+        }
+        const auto& ws = worksheet::state();
+        EXPECT_EQ(ws.book.lines, c.book_lines) << c.name;
+        EXPECT_EQ(headless::text(bank_balance), c.bank_balance) << c.name;
+        EXPECT_EQ(headless::text(book_balance), c.book_balance) << c.name;
+        expect_lists_show_lines(c.name);
+        worksheet::refresh_balances();
+        EXPECT_EQ(headless::text(bank_balance), c.bank_balance) << c.name << ", refreshed";
+
+        const std::vector<std::string> bank_lines = ws.bank.lines, book_lines = ws.book.lines;
+        worksheet::rewrite_worksheet();
+        open_worksheet(dir, "1010");
+        EXPECT_EQ(ws.bank.lines, bank_lines) << c.name << ", opened again";
+        EXPECT_EQ(ws.book.lines, book_lines) << c.name << ", opened again";
+        EXPECT_EQ(headless::text(bank_balance), c.bank_balance) << c.name << ", opened again";
+        EXPECT_EQ(headless::text(book_balance), c.book_balance) << c.name << ", opened again";
+        common::close_all_files();
+    }
 }
 
 // Refresh balances shows the sums the changes of the lines keep: after
-// loading, the lines as shown (a cut amount counts as cut); lines changed
-// behind the operations' backs count once counted again.
+// loading, each entry at its own amount (a cut one at what the files held);
+// lines changed behind the operations' backs count once counted again.
 TEST_F(EntriesTest, RefreshBalancesShowsTheSumsOfTheLines) {
     open({{"~~~~~~", "", "1000.00"}, {"101", "Check", "-250.00"}, {"DP0115", "Deposit", "100.00"}, {"A", "", "12345678.55"}},
          {{"~~~~~~", "", "850.00"}});
     EXPECT_EQ(headless::text(bank_balance), "12346528.55");
     worksheet::refresh_balances();
-    EXPECT_EQ(headless::text(bank_balance), "12346528.50");
+    EXPECT_EQ(headless::text(bank_balance), "12346528.55");
     EXPECT_EQ(headless::text(book_balance), "850.00");
 
     auto& ws = worksheet::state();
@@ -345,11 +401,11 @@ TEST_F(EntriesTest, QuickLineOrderGivesWhatThePlainOperationsGive) {
             ASSERT_EQ(headless::rows(book_list), ws.book.lines) << where;
             ASSERT_EQ(ws.bank.lines_sum, worksheet::sum_of_lines(ws.bank)) << where;
             ASSERT_EQ(ws.book.lines_sum, worksheet::sum_of_lines(ws.book)) << where;
-            ASSERT_EQ(ws.bank.balance, ws.bank.lines_sum) << where;
+            ASSERT_EQ(ws.bank.balance, ws.bank.lines_sum.total()) << where;
             worksheet::refresh_balances();
-            ASSERT_EQ(headless::text(bank_balance), common::format_cents(worksheet::sum_of_lines(ws.bank), common::amount_mask))
+            ASSERT_EQ(headless::text(bank_balance), common::format_cents(worksheet::sum_of_lines(ws.bank).total(), common::amount_mask))
                 << where;
-            ASSERT_EQ(headless::text(book_balance), common::format_cents(worksheet::sum_of_lines(ws.book), common::amount_mask))
+            ASSERT_EQ(headless::text(book_balance), common::format_cents(worksheet::sum_of_lines(ws.book).total(), common::amount_mask))
                 << where;
         }
         common::close_all_files();
