@@ -112,15 +112,21 @@ int report(const ReportOptions& options) {
         }
         platform::close_file(old);
     }
+    // Both files whole on the disk before either is moved into place.
     ReplacementFile file(name, platform::NameForm::host);
     std::string reason = file.open();
-    if (reason.empty()) reason = file.put_in_place(text.bytes);
+    if (reason.empty()) reason = file.write_out(text.bytes);
     if (!reason.empty()) {
         complain("cannot write " + shown + ": " + reason);
         return exit_failure;
     }
+    if (!options.pdf.empty() && !pdf.draw(text.bytes, shown)) return exit_failure;
+    if (reason = file.put_in_place(); !reason.empty()) {
+        complain("cannot write " + shown + ": " + reason);
+        return exit_failure;
+    }
     std::printf("wrote %s: %d page%s\n", shown.c_str(), text.pages, text.pages == 1 ? "" : "s");
-    if (!options.pdf.empty() && !pdf.write(text.bytes, shown)) return exit_failure;
+    if (!options.pdf.empty() && !pdf.put_in_place(shown + " is written")) return exit_failure;
     std::fflush(stdout);
     if (options.print) report::print_report_file(options.directory);
     return exit_ok;

@@ -23,12 +23,16 @@ std::string ReplacementFile::fail() {
     return reason.empty() ? "the system gave no reason" : reason;
 }
 
-std::string ReplacementFile::put_in_place(std::string_view bytes) {
+std::string ReplacementFile::write_out(std::string_view bytes) {
     if (!platform::write_file(temporary_.file, 0, bytes.data(), bytes.size())) return fail();
     // On the disk before the move, so that an interruption leaves the old file or the whole new one.
     if (!platform::flush_file(temporary_.file)) return fail();
     closed_ = true;
     if (!platform::close_file(temporary_.file)) return fail();
+    return "";
+}
+
+std::string ReplacementFile::put_in_place() {
     if (!platform::replace_file(temporary_.name, destination_, form_)) return fail();
     temporary_.name.clear();
     return "";

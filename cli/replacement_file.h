@@ -22,10 +22,12 @@ public:
     // Makes the temporary file beside the destination. Empty when it is
     // there, else why the destination's folder takes no file.
     std::string open();
-    // Writes `bytes` into it, to the disk, closes it and moves it over the
-    // destination, each step checked. Empty when done, else the system's
-    // reason; the destination is then as it was and the temporary gone.
-    std::string put_in_place(std::string_view bytes);
+    // Writes `bytes` into it, to the disk, and closes it, each step checked.
+    // Empty when done, else the system's reason; the temporary is gone then.
+    std::string write_out(std::string_view bytes);
+    // Then moves it over the destination. Empty when done, else the
+    // system's reason; the destination is then as it was.
+    std::string put_in_place();
 
 private:
     std::string fail();

@@ -85,7 +85,7 @@ bool ReportPdf::prepare(const std::string& source) {
     return true;
 }
 
-bool ReportPdf::write(std::string_view bytes, const std::string& source) {
+bool ReportPdf::draw(std::string_view bytes, const std::string& source) {
     const std::vector<host::PrintedPage> pages = host::render_pages(bytes);
     if (pages.empty()) {
         complain("cannot write " + destination_ + ": " + source + " prints no page");
@@ -98,11 +98,20 @@ bool ReportPdf::write(std::string_view bytes, const std::string& source) {
         complain("cannot write " + destination_ + ": the PDF could not be drawn");
         return false;
     }
-    if (const std::string reason = parts_->file.put_in_place(*pdf); !reason.empty()) {
+    if (const std::string reason = parts_->file.write_out(*pdf); !reason.empty()) {
         complain("cannot write " + destination_ + ": " + reason);
         return false;
     }
-    std::printf("wrote %s: %zu page%s\n", destination_.c_str(), pages.size(), pages.size() == 1 ? "" : "s");
+    pages_ = pages.size();
+    return true;
+}
+
+bool ReportPdf::put_in_place(const std::string& meanwhile) {
+    if (const std::string reason = parts_->file.put_in_place(); !reason.empty()) {
+        complain("cannot write " + destination_ + ": " + reason + (meanwhile.empty() ? "" : "; " + meanwhile));
+        return false;
+    }
+    std::printf("wrote %s: %zu page%s\n", destination_.c_str(), pages_, pages_ == 1 ? "" : "s");
     return true;
 }
 

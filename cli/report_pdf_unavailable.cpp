@@ -18,6 +18,8 @@ bool ReportPdf::prepare(const std::string&) {
     return false;
 }
 
-bool ReportPdf::write(std::string_view, const std::string&) { return false; }
+bool ReportPdf::draw(std::string_view, const std::string&) { return false; }
+
+bool ReportPdf::put_in_place(const std::string&) { return false; }
 
 }  // namespace cli

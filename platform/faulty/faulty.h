@@ -22,14 +22,14 @@ void fail_flush_after(int n, int error = EIO);
 
 // The (n+1)-th close_file from now reports a failure (the file is closed all
 // the same, as the system does), and so does every later one.
-void fail_close_after(int n, int error = EIO);
+void fail_close_after(int n, int error = EDQUOT);
 
 // The (n+1)-th replace_file from now fails, changing nothing, and so does every later one.
 void fail_replace_after(int n, int error = EIO);
 
 // Opening or making any file whose name contains `substring` fails (replaces
 // an earlier one): open_file, open_existing_file, create_empty_file,
-// create_temporary_file and take_lock_file.
+// create_temporary_file (by the name it is made beside) and take_lock_file.
 void fail_open_matching(std::string substring, int error = EACCES);
 
 // Calls since reset(), failed ones included.
