@@ -1,0 +1,156 @@
+// ledgpair interrupted for real: SIGINT, SIGTERM or SIGHUP at moments
+// spread over a command's run on a large worksheet. It ends with 128 + the
+// signal (or had finished), every file is the old one or the new one, whole,
+// and nothing it was making is left behind.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/cli/run_ledgpair.h"
+#include "tests/support/worksheet_files.h"
+
+namespace {
+
+using namespace testing_support;
+using namespace cli_testing;
+using Clock = std::chrono::steady_clock;
+
+using Snapshot = std::vector<std::pair<std::string, Bytes>>;
+
+Snapshot snapshot_of(const TempDir& d) {
+    Snapshot files;
+    for (const auto& name : d.names()) files.emplace_back(name, d.read(name));
+    return files;
+}
+
+void restore(const TempDir& d, const Snapshot& files) {
+    for (const auto& name : d.names()) std::remove(d.file(name).c_str());
+    for (const auto& [name, bytes] : files) d.write(name, bytes);
+}
+
+// Runs ledgpair and sends `signal_number` after `delay`, unless it has ended
+// by then; the exit status, or minus the signal that ended it (one that came
+// before the program had begun and set its handlers).
+int run_interrupted(const std::vector<std::string>& args, const std::string& input, int signal_number, std::chrono::microseconds delay) {
+    TempDir io;
+    io.write("in", bytes_of(input));
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(open(io.file("in").c_str(), O_RDONLY), 0);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::vector<char*> argv{const_cast<char*>(LEDGPAIR_EXE)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(LEDGPAIR_EXE, argv.data());
+        _exit(127);
+    }
+    std::this_thread::sleep_for(delay);
+    kill(child, signal_number);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : -1000;
+}
+
+// A PDF carries the moment it was made: two of one report are whole files
+// of one size that end as a PDF ends.
+bool same_pdfs(const Snapshot& a, const Snapshot& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const std::string text(a[i].second.begin(), a[i].second.end());
+        if (a[i].first != b[i].first || a[i].second.size() != b[i].second.size() || !text.starts_with("%PDF-") ||
+            !text.ends_with("%%EOF\n")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class InterruptTest : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        std::vector<Rec> bank{{"~~~~~~", "", "1000.00"}};
+        std::vector<Rec> book{{"~~~~~~", "", "875.00"}};
+        for (int i = 0; i < 6000; ++i) {
+            bank.push_back({std::to_string(10000 + i), "Check", "-1.00"});
+            book.push_back({"J" + std::to_string(10000 + i), "Adjustment", "0.01"});
+        }
+        write_side(dir, "BA", "1010", bank);
+        write_side(dir, "BO", "1010", book);
+        dir.write("ledgpair.txt", bytes_of("last month's report\r\n\f\r\n"));
+    }
+
+    // Each command run whole first, for what it leaves and how long it
+    // takes; then interrupted at moments spread over that time and a little
+    // beyond it.
+    void interrupt_at_every_stretch(const std::vector<std::string>& args, const std::string& input) {
+        const Snapshot old_files = snapshot_of(dir);
+        const auto started = Clock::now();
+        const Outcome whole = run(LEDGPAIR_EXE, args, input);
+        const auto took = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
+        ASSERT_EQ(whole.status, 0) << whole.err;
+        const Snapshot new_files = snapshot_of(dir);
+        const Snapshot new_pdf = snapshot_of(out);
+        ASSERT_NE(new_files, old_files);
+
+        std::mt19937 random(20261225);
+        constexpr int kills = 24;
+        const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+        int interrupted = 0;
+        for (int k = 0; k < kills; ++k) {
+            restore(dir, old_files);
+            restore(out, {});
+            // Each kill in a stretch of its own, at a random moment of it.
+            const auto stretch = took * 6 / 5 / kills;
+            const auto delay = stretch * k + std::chrono::microseconds(random() % std::max<std::int64_t>(1, stretch.count()));
+            const int signal_number = signals[k % 3];
+            const int status = run_interrupted(args, input, signal_number, delay);
+            SCOPED_TRACE("signal " + std::to_string(signal_number) + " after " + std::to_string(delay.count()) + " us");
+            EXPECT_TRUE(status == 0 || status == 128 + signal_number || status == -signal_number) << status;
+            interrupted += status != 0;
+            const Snapshot files = snapshot_of(dir);
+            if (status == -signal_number) {
+                // Before it began: it made nothing.
+                EXPECT_EQ(files, old_files);
+                EXPECT_EQ(snapshot_of(out), Snapshot{});
+            } else if (status == 0) {
+                EXPECT_EQ(files, new_files);
+                EXPECT_TRUE(same_pdfs(snapshot_of(out), new_pdf));
+            } else {
+                // The folder as it was or as the whole command leaves it; a
+                // report and its PDF move one after the other.
+                EXPECT_TRUE(files == old_files || files == new_files);
+                const Snapshot pdf = snapshot_of(out);
+                EXPECT_TRUE(pdf.empty() || same_pdfs(pdf, new_pdf));
+            }
+        }
+        EXPECT_GT(interrupted, kills / 2);
+    }
+
+    TempDir out;
+};
+
+TEST_F(InterruptTest, AnInterruptedReportLeavesTheOldOrTheNewAndNoTemporary) {
+    interrupt_at_every_stretch({"report", dir.path(), "1010", "--date", "11-30-2026"}, "");
+}
+
+TEST_F(InterruptTest, AnInterruptedReportWithItsPdfLeavesEachOldOrNewAndNoTemporary) {
+    interrupt_at_every_stretch({"report", dir.path(), "1010", "--date", "11-30-2026", "--pdf", out.file("month.pdf")}, "");
+}
+
+TEST_F(InterruptTest, AnInterruptedApplyLeavesTheOldWorksheetOrTheNewAndNoLock) {
+    interrupt_at_every_stretch({"apply", dir.path(), "1010"}, "add\tbank\t1002\tPhone\t-40.00\nadd\tbook\tADJ\tFee\t-0.50\n");
+}
+
+}  // namespace
