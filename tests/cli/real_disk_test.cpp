@@ -23,18 +23,6 @@ namespace {
 using namespace testing_support;
 using namespace cli_testing;
 
-using Snapshot = std::vector<std::pair<std::string, Bytes>>;
-
-Snapshot snapshot_of(const std::string& folder) {
-    Snapshot files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        files.emplace_back(entry.path().filename().string(), Bytes(std::istreambuf_iterator<char>(in), {}));
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 bool sh(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
 class RealDiskTest : public CliTest {

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -16,6 +18,11 @@ namespace {
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+Bytes slurp_bytes(const std::string& path) {
+    const std::string text = slurp(path);
+    return Bytes(text.begin(), text.end());
 }
 
 }  // namespace
@@ -59,6 +66,34 @@ void CliTest::SetUp() {
 
 std::vector<Bytes> CliTest::worksheet_files(const TempDir& d, const std::string& stem) const {
     return {d.read("BA" + stem), d.read("BA" + stem + ".IDX"), d.read("BO" + stem), d.read("BO" + stem + ".IDX")};
+}
+
+Snapshot snapshot_of(const std::string& folder) {
+    Snapshot files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        files.emplace_back(entry.path().filename().string(), Bytes(slurp_bytes(entry.path().string())));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+void restore(const std::string& folder, const Snapshot& files) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove(entry.path());
+    for (const auto& [name, bytes] : files) {
+        std::ofstream(folder + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+}
+
+bool same_pdfs(const Snapshot& a, const Snapshot& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const std::string text(a[i].second.begin(), a[i].second.end());
+        if (a[i].first != b[i].first || a[i].second.size() != b[i].second.size() || !text.starts_with("%PDF-") ||
+            !text.ends_with("%%EOF\n")) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::vector<std::pair<std::string, Bytes>> CliTest::snapshot() const {

@@ -31,6 +31,15 @@ Outcome ledgpair(const std::vector<std::string>& args, const std::string& input 
 // posted to the cash account).
 extern const host::Ledger company;
 
+// Every file in a folder and its bytes, by name.
+using Snapshot = std::vector<std::pair<std::string, testing_support::Bytes>>;
+Snapshot snapshot_of(const std::string& folder);
+// Puts the folder back as the snapshot has it: its files, nothing else.
+void restore(const std::string& folder, const Snapshot& files);
+// A PDF carries the moment it was made: two of one report are whole files
+// of one size that end as a PDF ends, by the same names.
+bool same_pdfs(const Snapshot& a, const Snapshot& b);
+
 class CliTest : public ::testing::Test {
 protected:
     // 1010's worksheet: bank 1000.00 and check 1001 of -125.00, book 875.00.

@@ -19,20 +19,6 @@ namespace {
 using namespace testing_support;
 using namespace cli_testing;
 
-using Snapshot = std::vector<std::pair<std::string, Bytes>>;
-
-Snapshot snapshot_of(const TempDir& d) {
-    Snapshot files;
-    for (const auto& name : d.names()) files.emplace_back(name, d.read(name));
-    return files;
-}
-
-// Puts the folder back as it was: every file of the snapshot, nothing else.
-void restore(const TempDir& d, const Snapshot& files) {
-    for (const auto& name : d.names()) std::remove(d.file(name).c_str());
-    for (const auto& [name, bytes] : files) d.write(name, bytes);
-}
-
 struct Command {
     const char* name;
     std::vector<std::string> args;  // DIR and OUT stand for the folders
@@ -73,7 +59,7 @@ TEST_F(WriteFaultTest, EveryStepOfEveryWriteThatFailsIsToldAndChangesNothing) {
         {"close", "Disk quota exceeded"},
         {"rename", "Input/output error"},
     };
-    const Snapshot before = snapshot_of(dir);
+    const Snapshot before = snapshot_of(dir.path());
     for (const Command& c : commands) {
         std::vector<std::string> args = with_folders(c.args);
         for (auto& a : args) {
@@ -83,25 +69,25 @@ TEST_F(WriteFaultTest, EveryStepOfEveryWriteThatFailsIsToldAndChangesNothing) {
         command.args = args;
 
         // What a run on a good disk leaves.
-        restore(dir, before);
-        restore(pdf_folder, {});
+        restore(dir.path(), before);
+        restore(pdf_folder.path(), {});
         const Outcome good = run(LEDGPAIR_EXE, command.args, command.input);
         ASSERT_EQ(good.status, 0) << c.name << ": " << good.err;
-        const Snapshot done = snapshot_of(dir);
-        const Snapshot done_pdf = snapshot_of(pdf_folder);
+        const Snapshot done = snapshot_of(dir.path());
+        const Snapshot done_pdf = snapshot_of(pdf_folder.path());
         const std::string done_shown = ledgpair({"show", dir.path(), "1010"}).out;
 
         for (const Step& step : steps) {
             int failures = 0;
             for (int n = 0; n < 40; ++n) {
                 SCOPED_TRACE(std::string(c.name) + ", " + step.fault + " " + std::to_string(n + 1) + " failing");
-                restore(dir, before);
-                restore(pdf_folder, {});
+                restore(dir.path(), before);
+                restore(pdf_folder.path(), {});
                 const Outcome r = faulty(command, std::string(step.fault) + ":" + std::to_string(n));
                 if (r.status == 0) {
                     // Past the command's last such step: all it does is done.
-                    EXPECT_EQ(snapshot_of(dir), done);
-                    EXPECT_EQ(snapshot_of(pdf_folder), done_pdf);
+                    EXPECT_EQ(snapshot_of(dir.path()), done);
+                    EXPECT_TRUE(same_pdfs(snapshot_of(pdf_folder.path()), done_pdf));
                     break;
                 }
                 ++failures;
@@ -115,17 +101,17 @@ TEST_F(WriteFaultTest, EveryStepOfEveryWriteThatFailsIsToldAndChangesNothing) {
                     EXPECT_EQ(ledgpair({"show", dir.path(), "1010"}).out, done_shown);
                     const Outcome finish = ledgpair({"apply", dir.path(), "1010"}, "");
                     EXPECT_EQ(finish.status, 0) << finish.err;
-                    EXPECT_EQ(snapshot_of(dir), done);
+                    EXPECT_EQ(snapshot_of(dir.path()), done);
                 } else if (r.err.find(dir.file("ledgpair.txt") + " is written") != std::string::npos) {
                     // The report moved into place, its PDF not.
                     EXPECT_EQ(std::string(step.fault), "rename");
-                    EXPECT_EQ(snapshot_of(dir), done);
-                    EXPECT_EQ(snapshot_of(pdf_folder), Snapshot{});
+                    EXPECT_EQ(snapshot_of(dir.path()), done);
+                    EXPECT_EQ(snapshot_of(pdf_folder.path()), Snapshot{});
                 } else {
                     // A change says that nothing changed; a report changes no worksheet, and says only what failed.
                     EXPECT_EQ(r.err.ends_with("; nothing was changed\n"), c.changes_worksheet) << r.err;
-                    EXPECT_EQ(snapshot_of(dir), before);
-                    EXPECT_EQ(snapshot_of(pdf_folder), Snapshot{});
+                    EXPECT_EQ(snapshot_of(dir.path()), before);
+                    EXPECT_EQ(snapshot_of(pdf_folder.path()), Snapshot{});
                 }
                 EXPECT_EQ(r.out.find("applied"), std::string::npos);
             }
@@ -155,13 +141,13 @@ TEST_F(WriteFaultTest, AFileThatCannotBeMadeIsToldAndChangesNothing) {
         {{"report", dir.path(), "1010", "--date", "x", "--pdf", pdf_folder.file("m.pdf")}, "", "open:m.pdf",
          "ledgpair: cannot write " + pdf_folder.file("m.pdf") + ": Permission denied\n"},
     };
-    const Snapshot before = snapshot_of(dir);
+    const Snapshot before = snapshot_of(dir.path());
     for (const Case& c : cases) {
         const Outcome r = run(LEDGPAIR_FAULTY_EXE, c.args, c.input, {{"LEDGPAIR_TEST_FAULT", c.fault}});
         EXPECT_EQ(r.status, 1) << c.fault;
         EXPECT_EQ(r.err, c.err) << c.fault;
         EXPECT_EQ(r.out, "") << c.fault;
-        EXPECT_EQ(snapshot_of(dir), before) << c.fault;
+        EXPECT_EQ(snapshot_of(dir.path()), before) << c.fault;
         EXPECT_TRUE(pdf_folder.names().empty()) << c.fault;
     }
 }
