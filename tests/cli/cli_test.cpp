@@ -361,6 +361,70 @@ TEST_F(CliTest, ApplyWritesWhatTheWindowWrites) {
     }
 }
 
+// The window and the command line never work one account at once: while
+// the window has it open, a command says it is in use and changes nothing;
+// an account a command holds opens in the window empty, and nothing is
+// written back over the command's work.
+TEST_F(CliTest, TheWindowAndTheCommandLineKeepEachOtherOut) {
+    reset_module();
+    headless::attach_main_window(window::main_window_layout(dir.path(), 32, 1024), window::main_window_handlers());
+    headless::show_main_window();
+    ASSERT_EQ(open_account_in(dir.path(), "1010"), worksheet::OpenResult::opened);
+    ASSERT_TRUE(worksheet::state().files_read);
+    const auto open_in_window = snapshot();
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"apply", "--wait", "0", dir.path(), "1010"}, {"show", "--wait", "0", dir.path(), "1010"}}) {
+        const Outcome r = ledgpair(args, "add\tbank\t1002\tPhone\t-1.00\n");
+        // The window holds the ledger's files too: the first the command needs is the one it names.
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_NE(r.err.find(" is in use by another program"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(snapshot(), open_in_window);
+    headless::close_window();
+    worksheet::close_account();
+    headless::detach_main_window();
+    EXPECT_FALSE(dir.exists("BA1010.lock"));
+
+    // Now another program has the account: the window waits, then shows it
+    // empty and writes nothing back.
+    const std::string lock = dir.path() + "\\BA1010.lock";
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const platform::FileHandle h = platform::take_lock_file(lock);
+        const char held = h != platform::no_file ? 'y' : 'n';
+        (void)!write(ready[1], &held, 1);
+        char go = 0;
+        (void)!read(done[0], &go, 1);
+        platform::release_lock_file(h, lock);
+        _exit(0);
+    }
+    char held = 0;
+    ASSERT_EQ(read(ready[0], &held, 1), 1);
+    ASSERT_EQ(held, 'y');
+    const auto before = worksheet_files(dir);
+    reset_module();
+    headless::attach_main_window(window::main_window_layout(dir.path(), 32, 1024), window::main_window_handlers());
+    headless::show_main_window();
+    ASSERT_EQ(open_account_in(dir.path(), "1010"), worksheet::OpenResult::opened);
+    EXPECT_FALSE(worksheet::state().files_read);
+    EXPECT_TRUE(worksheet::state().bank.lines.empty());
+    headless::type(controls::bank_key_box, "1003");
+    headless::type(controls::bank_key_box + 1, "Typed meanwhile");
+    headless::type(controls::bank_key_box + 2, "-9.00");
+    headless::press_enter();
+    headless::close_window();
+    worksheet::close_account();
+    headless::detach_main_window();
+    (void)!write(done[1], "x", 1);
+    int status = 0;
+    waitpid(holder, &status, 0);
+    for (const int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+    EXPECT_EQ(worksheet_files(dir), before);
+}
+
 TEST_F(CliTest, ReportWritesTheFileThePrintCommandWrites) {
     const Outcome r = ledgpair({"report", dir.path(), "1010", "--date", "Q4 2026"});
     EXPECT_EQ(r.status, 0) << r.err;
