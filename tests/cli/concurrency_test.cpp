@@ -27,35 +27,6 @@ using namespace cli_testing;
 constexpr int rounds = 100;
 constexpr int side_entries = 3000;
 
-// A ledgpair started and not yet waited for.
-class Started {
-public:
-    Started(const std::vector<std::string>& args, const std::string& input) {
-        std::ofstream(io_.file("in"), std::ios::binary) << input;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(open(io_.file("in").c_str(), O_RDONLY), 0);
-            dup2(open(io_.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-            dup2(open(io_.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-            std::vector<char*> argv{const_cast<char*>(LEDGPAIR_EXE)};
-            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(LEDGPAIR_EXE, argv.data());
-            _exit(127);
-        }
-    }
-    Outcome wait() {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text(io_.read("out")), text(io_.read("err"))};
-    }
-
-private:
-    static std::string text(const Bytes& b) { return std::string(b.begin(), b.end()); }
-    TempDir io_;
-    pid_t pid_ = -1;
-};
-
 class ConcurrencyTest : public CliTest {
 protected:
     void SetUp() override {
@@ -126,8 +97,8 @@ TEST_F(ConcurrencyTest, TwoAppliesTogetherLoseNothing) {
         const std::string when = "round " + std::to_string(round);
         const std::string a = "A" + std::to_string(round);
         const std::string b = "B" + std::to_string(round);
-        Started first({"apply", dir.path(), "1010"}, add(a));
-        Started second({"apply", dir.path(), "1010"}, add(b));
+        Started first(LEDGPAIR_EXE, {"apply", dir.path(), "1010"}, add(a));
+        Started second(LEDGPAIR_EXE, {"apply", dir.path(), "1010"}, add(b));
         const Outcome r1 = first.wait();
         const Outcome r2 = second.wait();
         expect_applied_or_in_use(r1, when);
@@ -150,9 +121,9 @@ TEST_F(ConcurrencyTest, AReportOrAPlanBesideAnApplySeesTheOldWorksheetOrTheNew) 
         const std::string key = "R" + std::to_string(round);
         const std::set<std::string> before = bank_keys();
         const bool with_match = round % 2 == 1;
-        Started change({"apply", dir.path(), "1010"}, add(key));
-        Started other = with_match ? Started({"match", "--apply", "--ending", "1000.00", dir.path(), "1010", dir.file("statement.qif")}, "")
-                                   : Started({"report", dir.path(), "1010", "--date", when}, "");
+        Started change(LEDGPAIR_EXE, {"apply", dir.path(), "1010"}, add(key));
+        Started other = with_match ? Started(LEDGPAIR_EXE, {"match", "--apply", "--ending", "1000.00", dir.path(), "1010", dir.file("statement.qif")})
+                                   : Started(LEDGPAIR_EXE, {"report", dir.path(), "1010", "--date", when});
         const Outcome applied = change.wait();
         const Outcome r = other.wait();
         expect_applied_or_in_use(applied, when);

@@ -27,28 +27,13 @@ using Clock = std::chrono::steady_clock;
 
 
 // Runs ledgpair and sends `signal_number` after `delay`, unless it has ended
-// by then; the exit status, or minus the signal that ended it (one that came
-// before the program had begun and set its handlers).
+// by then: how it ended (a signal that came before the program had begun and
+// set its handlers ends it outright).
 int run_interrupted(const std::vector<std::string>& args, const std::string& input, int signal_number, std::chrono::microseconds delay) {
-    TempDir io;
-    io.write("in", bytes_of(input));
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(open(io.file("in").c_str(), O_RDONLY), 0);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        std::vector<char*> argv{const_cast<char*>(LEDGPAIR_EXE)};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(LEDGPAIR_EXE, argv.data());
-        _exit(127);
-    }
+    Started command(LEDGPAIR_EXE, args, input);
     std::this_thread::sleep_for(delay);
-    kill(child, signal_number);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : -1000;
+    command.signal(signal_number);
+    return command.wait().status;
 }
 
 class InterruptTest : public CliTest {

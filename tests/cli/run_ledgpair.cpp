@@ -1,6 +1,7 @@
 #include "tests/cli/run_ledgpair.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 namespace cli_testing {
 
@@ -27,15 +29,15 @@ Bytes slurp_bytes(const std::string& path) {
 
 }  // namespace
 
-Outcome run(const std::string& program, const std::vector<std::string>& args, const std::string& input,
-            const std::vector<std::pair<std::string, std::string>>& environment) {
-    TempDir io;
-    std::ofstream(io.file("in"), std::ios::binary) << input;
-    const pid_t child = fork();
-    if (child == 0) {
-        const int in = open(io.file("in").c_str(), O_RDONLY);
-        const int out = open(io.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(io.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+Started::Started(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                 const std::vector<std::pair<std::string, std::string>>& environment)
+    : io_(std::make_unique<TempDir>()) {
+    std::ofstream(io_->file("in"), std::ios::binary) << input;
+    pid_ = fork();
+    if (pid_ == 0) {
+        const int in = open(io_->file("in").c_str(), O_RDONLY);
+        const int out = open(io_->file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(io_->file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
@@ -46,9 +48,25 @@ Outcome run(const std::string& program, const std::vector<std::string>& args, co
         execvp(program.c_str(), argv.data());
         _exit(127);
     }
+}
+
+Started::~Started() {
+    if (pid_ > 0) wait();
+}
+
+Outcome Started::wait() {
     int status = 0;
-    waitpid(child, &status, 0);
-    return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(io.file("out")), slurp(io.file("err"))};
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : -1000;
+    return Outcome{code, slurp(io_->file("out")), slurp(io_->file("err"))};
+}
+
+void Started::signal(int signal_number) const { kill(pid_, signal_number); }
+
+Outcome run(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+            const std::vector<std::pair<std::string, std::string>>& environment) {
+    return Started(program, args, input, environment).wait();
 }
 
 Outcome ledgpair(const std::vector<std::string>& args, const std::string& input) { return run(LEDGPAIR_EXE, args, input); }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,9 +14,26 @@
 namespace cli_testing {
 
 struct Outcome {
-    int status;
+    int status;  // the exit status, or minus the signal that ended the program
     std::string out;
     std::string err;
+};
+
+// A program started, with this standard input and these variables added to
+// its environment, and not yet waited for.
+class Started {
+public:
+    Started(const std::string& program, const std::vector<std::string>& args, const std::string& input = "",
+            const std::vector<std::pair<std::string, std::string>>& environment = {});
+    ~Started();  // waits, unless waited for
+    Started(Started&& other) noexcept : io_(std::move(other.io_)), pid_(std::exchange(other.pid_, -1)) {}
+    Started& operator=(Started&&) = delete;
+    Outcome wait();
+    void signal(int signal_number) const;
+
+private:
+    std::unique_ptr<testing_support::TempDir> io_;
+    int pid_ = -1;
 };
 
 // Runs `program` (found on the PATH when it names no folder) with these
