@@ -1,5 +1,7 @@
 // The fault-injecting file layer: counts calls, fails from the chosen call
 // on until reset, and otherwise behaves as the real layer.
+#include <cerrno>
+
 #include "platform/faulty/faulty.h"
 #include "platform/files.h"
 #include "tests/platform/scratch_folder.h"
@@ -51,6 +53,28 @@ TEST_F(FaultyLayer, FlushesFailFromTheArmedOneOn) {
     EXPECT_EQ(faulty::flushes(), 3);
     EXPECT_EQ(faulty::writes(), 0);
     platform::close_file(file);
+}
+
+// Each failure says the reason it was armed with; a failing close closes all the same.
+TEST_F(FaultyLayer, AFailureGivesTheArmedReason) {
+    const FileHandle file = platform::open_file(host("\\F"), Sharing::none);
+    ASSERT_NE(file, no_file);
+    faulty::fail_write_after(0, ENOSPC);
+    EXPECT_FALSE(platform::write_file(file, 0, "a", 1));
+    EXPECT_EQ(platform::last_file_error().reason, "No space left on device");
+    faulty::fail_close_after(0);
+    EXPECT_FALSE(platform::close_file(file));
+    EXPECT_EQ(platform::last_file_error().reason, "Disk quota exceeded");
+    EXPECT_EQ(faulty::closes(), 1);
+    faulty::reset();
+    // Closed, so another holder may have it.
+    const FileHandle again = platform::open_file(host("\\F"), Sharing::none);
+    EXPECT_NE(again, no_file);
+    platform::close_file(again);
+    faulty::fail_open_matching("F", EROFS);
+    EXPECT_EQ(platform::take_lock_file(host("\\F.lock")), no_file);
+    EXPECT_EQ(platform::last_file_error().reason, "Read-only file system");
+    EXPECT_EQ(platform::create_temporary_file(host("\\F")).file, no_file);
 }
 
 TEST_F(FaultyLayer, FailedReplaceChangesNothing) {

@@ -124,4 +124,31 @@ TEST_F(MemoryLayer, HandlesReadAndWriteOnlyAsOpened) {
     EXPECT_EQ(memory::contents("\\NEW"), "");
 }
 
+// A lock file keeps every other taker out and goes with the hold; a
+// temporary has a name no file has and goes when deleted or put in place.
+TEST_F(MemoryLayer, LockFilesAndTemporariesAsOnDisk) {
+    const FileHandle lock = platform::take_lock_file("\\BA1010.lock");
+    ASSERT_NE(lock, no_file);
+    EXPECT_EQ(platform::take_lock_file("\\ba1010.LOCK"), no_file);
+    EXPECT_TRUE(platform::last_file_error().in_use);
+    EXPECT_TRUE(memory::hold("\\BA1010.lock", Sharing::read) == false);
+    platform::release_lock_file(lock, "\\BA1010.lock");
+    EXPECT_FALSE(platform::file_exists("\\BA1010.lock"));
+    EXPECT_EQ(memory::open_handles(), 0);
+
+    memory::put("\\ledgpair.txt", "old");
+    const platform::Temporary a = platform::create_temporary_file("\\ledgpair.txt");
+    const platform::Temporary b = platform::create_temporary_file("\\ledgpair.txt");
+    ASSERT_NE(a.file, no_file);
+    ASSERT_NE(b.file, no_file);
+    EXPECT_NE(a.name, b.name);
+    EXPECT_TRUE(platform::write_file(a.file, 0, "new", 3));
+    EXPECT_TRUE(platform::close_file(a.file));
+    EXPECT_TRUE(platform::close_file(b.file));
+    EXPECT_TRUE(platform::replace_file(a.name, "\\ledgpair.txt"));
+    EXPECT_TRUE(platform::delete_file(b.name));
+    EXPECT_EQ(memory::files().size(), 1u);
+    EXPECT_EQ(memory::contents("\\ledgpair.txt"), "new");
+}
+
 }  // namespace
