@@ -105,7 +105,12 @@ LoadOutcome load_worksheet(const std::string& data_directory, std::string& accou
     }
     const bool read_only = access == common::Access::read_only;
     bool finished = true;
-    if (!read_only) {
+    if (!read_only && held.hold == Hold::not_possible) {
+        // Without the hold nothing may be finished or written back: and a
+        // folder that takes no lock file takes no rewrite's new files either.
+        outcome = {LoadOutcome::not_read, data_directory, held.error, held};
+        finished = false;
+    } else if (!read_only) {
         if (auto failed = finish_interrupted_rewrite(data_directory, stem)) {
             // Half in place: read where the files stand, and never write over them.
             outcome = {LoadOutcome::not_read, failed->file, failed->error, held};

@@ -12,15 +12,17 @@ struct LoadOutcome {
     enum Result {
         loaded,    // the whole worksheet is in memory
         in_use,    // another program has the account or one of its files: nothing was read
-        not_read,  // a file could not be opened (or an interrupted rewrite not finished)
+        not_read,  // a file could not be opened, an interrupted rewrite not finished, or
+                   // (to change) the account not held where no lock file can be made
     } result = loaded;
-    std::string file;  // host form, unless loaded
+    std::string file;  // host form, unless loaded: the file, or the data directory itself
     platform::FileError error;
     HoldOutcome hold;  // not_possible: read (or opened) without holding the account
 };
 
 // Holds the account (worksheet/account_hold.h, waiting up to `wait_ms` for
-// another program), opens its four worksheet files (created when missing,
+// another program; only looking, where no lock file can be made, a read-only
+// folder say, the files are read without it), opens its four worksheet files (created when missing,
 // unshared; they stay open) and reads both sides into their lines and lists,
 // in line order, with both balances shown. Forms the account stem, so the
 // chosen account number carries "$" for its first "." from here on. Sides

@@ -55,7 +55,6 @@ Opening try_to_open(const std::string& data_directory, const std::string& accoun
     case LoadOutcome::not_read: return {Opening::cannot_open, loaded.file, loaded.error};
     case LoadOutcome::loaded: break;
     }
-    if (!look && loaded.hold.hold == Hold::not_possible) return {Opening::cannot_open, data_directory, loaded.hold.error};
     return {};
 }
 

@@ -113,7 +113,7 @@ TEST_F(RealDiskTest, AReadOnlyFolderIsLookedAtAndNotWritten) {
     expect_refused_unchanged(folder, "Read-only file system", pdfs.path());
     EXPECT_TRUE(pdfs.names().empty());
     const Outcome r = ledgpair({"apply", folder, "1010"}, "add\tbank\t1002\tPhone\t-40.00\n");
-    EXPECT_EQ(r.err, "ledgpair: cannot write " + folder + "/BA1010: Read-only file system; nothing was changed\n");
+    EXPECT_EQ(r.err, "ledgpair: cannot write in " + folder + ": Read-only file system; nothing was changed\n");
 }
 
 // Worksheet files root owns and nobody may write, in a folder anyone may
