@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/balances.h"
-#include "cli/code_page.h"
+#include "common/code_page.h"
 #include "cli/commands.h"
 #include "cli/company.h"
 #include "common/number_format.h"
@@ -26,7 +26,7 @@ namespace {
 constexpr unsigned open_retry_ms = 10;
 
 void put_line(std::string& out, std::string_view text) {
-    append_utf8(out, text);
+    common::append_utf8(out, text);
     out += '\n';
 }
 
@@ -36,16 +36,16 @@ void put_side(std::string& out, const char* title, const worksheet::Side& side) 
     put_line(out, "Adjusted Balance: " + common::format_cents(side.balance, common::amount_mask));
 }
 
-std::string trimmed(std::string_view text) { return to_utf8(common::trim_right_blanks(text)); }
+std::string trimmed(std::string_view text) { return common::to_utf8(common::trim_right_blanks(text)); }
 
 nlohmann::json side_json(const worksheet::Side& side) {
     nlohmann::json lines = nlohmann::json::array();
     for (const auto& line : side.lines) {
         lines.push_back({{"key", trimmed(worksheet::line_key(line))},
                          {"description", trimmed(worksheet::line_description(line))},
-                         {"amount", to_utf8(common::trim_blanks(worksheet::line_amount_text(line)))},
+                         {"amount", common::to_utf8(common::trim_blanks(worksheet::line_amount_text(line)))},
                          {"cents", worksheet::line_amount(line)},
-                         {"line", to_utf8(line)}});
+                         {"line", common::to_utf8(line)}});
     }
     return {{"lines", lines},
             {"adjusted_balance", common::format_cents(side.balance, common::amount_mask)},

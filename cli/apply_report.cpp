@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/balances.h"
-#include "cli/code_page.h"
+#include "common/code_page.h"
 #include "cli/commands.h"
 #include "cli/company.h"
 #include "cli/operations.h"
@@ -82,8 +82,8 @@ int apply(const ApplyOptions& options) {
 }
 
 int report(const ReportOptions& options) {
-    const auto date = from_utf8(options.date);
-    if (!date || date->empty() || date->size() > report_date_limit || has_control_character(*date)) {
+    const auto date = common::from_utf8(options.date);
+    if (!date || date->empty() || date->size() > report_date_limit || common::has_control_character(*date)) {
         complain("the report date must be 1 to 255 characters of the files' code page (Windows-1252), no control characters");
         return exit_usage;
     }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/code_page.h"
+#include "common/code_page.h"
 #include "cli/commands.h"
 #include "cli/company.h"
 #include "common/record_file.h"
@@ -47,7 +47,7 @@ int check_directory(const std::string& directory) {
 }
 
 std::vector<std::string> worksheet_files(const std::string& directory, const std::string& account) {
-    const auto number = from_utf8(account);
+    const auto number = common::from_utf8(account);
     if (!number) return {};
     std::string stem_of = *number;
     const std::string stem = worksheet::account_stem(stem_of);
@@ -91,7 +91,7 @@ void remove_unwritten(const std::vector<std::string>& files) {
 }  // namespace
 
 int open_account(const std::string& directory, const std::string& account, worksheet::Purpose purpose, double wait_seconds) {
-    const auto number = from_utf8(account);
+    const auto number = common::from_utf8(account);
     if (!number) {
         complain("the account number \"" + account + "\" holds a character the files' code page (Windows-1252) does not have");
         return exit_usage;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/balances.h"
-#include "cli/code_page.h"
+#include "common/code_page.h"
 #include "cli/company.h"
 #include "cli/match.h"
 #include "common/number_format.h"
@@ -25,6 +25,11 @@
 #include "worksheet/state.h"
 
 namespace cli {
+
+using statement::Date;
+using statement::Statement;
+using statement::StatementLine;
+using statement::StatementRead;
 
 namespace {
 
@@ -74,7 +79,7 @@ std::string amount_text(common::Cents cents) { return common::format_cents(cents
 // A key and a check number name the same check when both are figures of
 // the same value (01044 is 1044), or, when either is not, when they are equal.
 bool same_check(std::string_view key, std::string_view number) {
-    if (all_digits(key) && all_digits(number)) {
+    if (statement::all_digits(key) && statement::all_digits(number)) {
         const auto significant = [](std::string_view t) {
             const auto first = t.find_first_not_of('0');
             return first == std::string_view::npos ? std::string_view("0") : t.substr(first);
@@ -117,12 +122,12 @@ int day_ordinal(int year, int month, int day) { return (year * 12 + month - 1) *
 // The date a DPmmdd key carries, in the year that puts it nearest the
 // statement line's date; nothing for any other key.
 std::optional<int> deposit_key_date(std::string_view key, Date near) {
-    if (key.size() != 6 || (key[0] != 'D' && key[0] != 'd') || (key[1] != 'P' && key[1] != 'p') || !all_digits(key.substr(2))) {
+    if (key.size() != 6 || (key[0] != 'D' && key[0] != 'd') || (key[1] != 'P' && key[1] != 'p') || !statement::all_digits(key.substr(2))) {
         return std::nullopt;
     }
     const int month = (key[2] - '0') * 10 + (key[3] - '0');
     const int day = (key[4] - '0') * 10 + (key[5] - '0');
-    if (!make_date(2000, month, day)) return std::nullopt;  // a leap year: 0229 is a day too
+    if (!statement::make_date(2000, month, day)) return std::nullopt;  // a leap year: 0229 is a day too
     const int target = day_ordinal(near.year, near.month, near.day);
     int best = day_ordinal(near.year, month, day);
     for (const int year : {near.year - 1, near.year + 1}) {
@@ -200,21 +205,21 @@ private:
 
     std::optional<Refusal> check(const StatementLine& line, Planned& p) {
         const worksheet::Side& bank = worksheet::state().bank;
-        const auto number = from_utf8(line.check);
+        const auto number = common::from_utf8(line.check);
         for (const std::string& stored : bank.lines) {
             if (worksheet::is_ending_line(stored)) continue;
             const std::string key = entry_key(stored);
             if (!number || !same_check(key, *number) || !held(bank, key)) continue;
             const std::string& cleared = bank.lines[*held(bank, key)];
             p.action = Action::clear_check;
-            p.key = to_utf8(key);
+            p.key = common::to_utf8(key);
             p.entered = worksheet::line_amount(cleared);
             // The check's own description goes with the "/" entry, as the
             // bookkeeper types it: a difference goes to the book side under it.
             Operation op = operation(Operation::add);
             op.side = worksheet::bank_side;
             op.key = p.key;
-            op.description = to_utf8(common::trim_right_blanks(worksheet::line_description(cleared)));
+            op.description = common::to_utf8(common::trim_right_blanks(worksheet::line_description(cleared)));
             op.amount = "/" + amount_text(line.amount);
             op.line = line.line;
             if (auto refusal = carry_out(op)) return refusal;
@@ -227,7 +232,7 @@ private:
         }
         p.action = Action::not_outstanding;
         for (const auto& l : cash_lines_) {
-            const std::string journal = to_utf8(common::trim_right_blanks(l.journal));
+            const std::string journal = common::to_utf8(common::trim_right_blanks(l.journal));
             if (number && same_check(common::trim_blanks(l.check), *number) &&
                 std::find(p.journals.begin(), p.journals.end(), journal) == p.journals.end()) {
                 p.journals.push_back(journal);
@@ -270,7 +275,7 @@ private:
 
     std::optional<Refusal> deposit_arrived(const StatementLine& line, const std::string& key, Planned& p) {
         p.action = Action::deposit_arrived;
-        p.key = to_utf8(key);
+        p.key = common::to_utf8(key);
         p.text = "delete deposit in transit " + p.key + ": it has arrived";
         Operation op = operation(Operation::remove);
         op.side = worksheet::bank_side;
@@ -290,8 +295,8 @@ private:
         char stem_text[8];
         std::snprintf(stem_text, sizeof stem_text, "S%02d%02d", line.date.month, line.date.day);
         const std::string stem = stem_text;
-        const std::string description = first_characters(line.description, worksheet::description_width);
-        const auto stored_description = from_utf8(description);
+        const std::string description = common::first_characters(line.description, worksheet::description_width);
+        const auto stored_description = common::from_utf8(description);
         // The same charge entered by an earlier run, each such entry standing for one line.
         for (const std::string& stored : book.lines) {
             const std::string key = entry_key(stored);
@@ -334,7 +339,7 @@ private:
 
 // Blank-padded to `width` characters of UTF-8.
 std::string padded(const std::string& text, std::size_t width) {
-    const std::size_t n = character_count(text);
+    const std::size_t n = common::character_count(text);
     return n >= width ? text : text + std::string(width - n, ' ');
 }
 
@@ -367,9 +372,9 @@ std::string plan_text(const MatchOptions& o, const Statement& s, const Planner& 
     out += "  line  date        check        amount  description             plan\n";
     for (const Planned& p : planner.planned()) {
         char head[64];
-        std::snprintf(head, sizeof head, "%6d  %s  ", p.line->line, iso_text(p.line->date).c_str());
+        std::snprintf(head, sizeof head, "%6d  %s  ", p.line->line, statement::iso_text(p.line->date).c_str());
         out += head + padded(p.line->check, 6) + " " + common::right_justify(amount_text(p.line->amount), 12) + "  " +
-               padded(first_characters(p.line->description, worksheet::description_width), worksheet::description_width) + "  " +
+               padded(common::first_characters(p.line->description, worksheet::description_width), worksheet::description_width) + "  " +
                p.text + "\n";
     }
     out += "ending balance per bank: " + planner.ending_plan().text + "\n";
@@ -382,7 +387,7 @@ nlohmann::json plan_json(const MatchOptions& o, const Statement& s, const Planne
     nlohmann::json lines = nlohmann::json::array();
     for (const Planned& p : planner.planned()) {
         nlohmann::json l = {{"line", p.line->line},
-                            {"date", iso_text(p.line->date)},
+                            {"date", statement::iso_text(p.line->date)},
                             {"amount", amount_text(p.line->amount)},
                             {"cents", p.line->amount},
                             {"check", p.line->check},
@@ -408,7 +413,7 @@ nlohmann::json plan_json(const MatchOptions& o, const Statement& s, const Planne
     ending["was_cents"] = e.was ? nlohmann::json(*e.was) : nlohmann::json(nullptr);
     nlohmann::json closing = nullptr;
     if (s.closing) {
-        closing = {{"amount", amount_text(s.closing->amount)}, {"cents", s.closing->amount}, {"date", iso_text(s.closing->date)},
+        closing = {{"amount", amount_text(s.closing->amount)}, {"cents", s.closing->amount}, {"date", statement::iso_text(s.closing->date)},
                    {"line", s.closing->line}};
     }
     const auto side = [](common::Cents c) { return nlohmann::json{{"adjusted_balance", amount_text(c)}, {"adjusted_balance_cents", c}}; };
@@ -439,7 +444,7 @@ MatchOutcome match_statement(const MatchOptions& o, const Statement& s, std::opt
         if (ending) {
             refusal = planner.ending(ending, "as --ending gives", 0);
         } else if (s.closing) {
-            refusal = planner.ending(s.closing->amount, "the statement's closing balance of " + iso_text(s.closing->date), s.closing->line);
+            refusal = planner.ending(s.closing->amount, "the statement's closing balance of " + statement::iso_text(s.closing->date), s.closing->line);
         } else {
             refusal = planner.ending(std::nullopt, "", 0);
         }
@@ -454,21 +459,21 @@ MatchOutcome match_statement(const MatchOptions& o, const Statement& s, std::opt
 int match(const MatchOptions& o) {
     std::optional<common::Cents> ending;
     if (!o.ending.empty()) {
-        ending = read_statement_amount(o.ending);
+        ending = statement::read_statement_amount(o.ending);
         if (!ending) {
             complain("--ending \"" + o.ending + "\" is not an amount (like 22625.34 or 22,625.34)");
             return exit_usage;
         }
     }
     for (const auto& t : o.adjust) {
-        if (collapse_blanks(t).empty()) {
+        if (statement::collapse_blanks(t).empty()) {
             complain("--adjust needs a text to look for");
             return exit_usage;
         }
     }
     const auto bytes = read_whole_file(o.statement, "cannot read " + o.statement + ": it is a directory");
     if (!bytes) return exit_failure;
-    const StatementRead read = read_statement(o.statement, *bytes);
+    const StatementRead read = statement::read_statement(o.statement, *bytes);
     if (read.error) {
         complain(o.statement + (read.error->line > 0 ? ":" + std::to_string(read.error->line) : "") + ": " + read.error->reason);
         return exit_failure;

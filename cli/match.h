@@ -8,7 +8,7 @@
 
 #include "cli/commands.h"
 #include "cli/operations.h"
-#include "cli/statement.h"
+#include "statement/statement.h"
 #include "common/amount.h"
 
 namespace cli {
@@ -23,6 +23,6 @@ struct MatchOutcome {
 // then the ending balance per bank (`ending`, else the statement's closing
 // balance). Nothing is written: with `apply`, the caller writes the changes
 // back (cli::end_change), unless the plan was refused.
-MatchOutcome match_statement(const MatchOptions& o, const Statement& s, std::optional<common::Cents> ending);
+MatchOutcome match_statement(const MatchOptions& o, const statement::Statement& s, std::optional<common::Cents> ending);
 
 }  // namespace cli

@@ -1,6 +1,6 @@
 #include "cli/operations.h"
 
-#include "cli/code_page.h"
+#include "common/code_page.h"
 #include "common/text.h"
 #include "ledger/import.h"
 #include "worksheet/balances.h"
@@ -123,7 +123,7 @@ public:
         case Operation::remove: return remove(op, warnings);
         case Operation::ending_bank: return ending(worksheet::bank_side, op.amount);
         case Operation::ending_book:
-            return ending(worksheet::book_side, op.amount_given ? op.amount : to_utf8(worksheet::ending_balance_entry(worksheet::book_side).amount));
+            return ending(worksheet::book_side, op.amount_given ? op.amount : common::to_utf8(worksheet::ending_balance_entry(worksheet::book_side).amount));
         case Operation::import: return import(op);
         }
         return refuse("unknown operation");
@@ -134,7 +134,7 @@ private:
 
     // The field in the files' code page, or the refusal saying why not.
     std::optional<Refusal> convert(const char* what, const std::string& text, std::string& out) const {
-        const auto converted = from_utf8(text);
+        const auto converted = common::from_utf8(text);
         if (!converted) return refuse(std::string(what) + " \"" + text + "\" holds a character the files' code page (Windows-1252) does not have");
         out = *converted;
         return std::nullopt;
@@ -148,7 +148,7 @@ private:
         }
         if (key.size() > worksheet::key_width) return refuse("key \"" + typed + "\" is longer than 6 characters");
         if (key.front() == ' ' || key.back() == ' ') return refuse("key \"" + typed + "\" begins or ends with a blank");
-        if (has_control_character(key)) return refuse("key \"" + typed + "\" holds a control character");
+        if (common::has_control_character(key)) return refuse("key \"" + typed + "\" holds a control character");
         return std::nullopt;
     }
 
@@ -174,7 +174,7 @@ private:
             if (description.size() > worksheet::description_width) {
                 return refuse("description \"" + op.description + "\" is longer than 22 characters");
             }
-            if (has_control_character(description)) return refuse("description \"" + op.description + "\" holds a control character");
+            if (common::has_control_character(description)) return refuse("description \"" + op.description + "\" holds a control character");
             if (clearing && op.side != worksheet::bank_side) return refuse("a \"/\" amount clears checks on the bank side only");
             if (auto r = check_amount(clearing ? amount.substr(1) : amount)) return r;
             if (clearing && !side_holds(op.side, key)) return refuse("the bank side holds no entry " + op.key + " to clear");

@@ -282,7 +282,7 @@ bool looks_like_ofx(std::string_view text) {
     return opens("OFXHEADER") || opens("<?XML") || opens("<OFX");
 }
 
-void check_statement(std::string_view text, const cli::StatementRead& read) {
+void check_statement(std::string_view text, const statement::StatementRead& read) {
     const int lines = std::max(1, line_count(text));
     if (read.error) {
         FUZZ_CHECK(!read.error->reason.empty());
@@ -290,16 +290,16 @@ void check_statement(std::string_view text, const cli::StatementRead& read) {
         FUZZ_CHECK(read.error->line >= (looks_like_ofx(text) ? 0 : 1) && read.error->line <= lines);
         return;
     }
-    const cli::Statement& s = read.statement;
+    const statement::Statement& s = read.statement;
     FUZZ_CHECK(s.format == "CSV" || s.format == "QIF" || s.format == "OFX");
     int previous = 0;
-    for (const cli::StatementLine& l : s.lines) {
+    for (const statement::StatementLine& l : s.lines) {
         FUZZ_CHECK(l.line >= 1 && l.line <= lines);
         // QIF starts each transaction on a line of its own; a CSV's records
         // may share one (a CR alone ends a record), and so may OFX's.
         FUZZ_CHECK(s.format == "QIF" ? l.line > previous : l.line >= previous);
         previous = l.line;
-        FUZZ_CHECK(cli::make_date(l.date.year, l.date.month, l.date.day) == l.date);
+        FUZZ_CHECK(statement::make_date(l.date.year, l.date.month, l.date.day) == l.date);
         FUZZ_CHECK(l.amount != std::numeric_limits<common::Cents>::min());  // its negation is a Cents too
         for (const std::string* t : {&l.description, &l.memo, &l.check, &l.type}) {
             FUZZ_CHECK(well_formed_utf8(*t));
@@ -312,14 +312,14 @@ void check_statement(std::string_view text, const cli::StatementRead& read) {
     if (!s.lines.empty()) check_amount_styles(s.lines.front().amount);
     if (s.closing) {
         FUZZ_CHECK(s.closing->line >= 1 && s.closing->line <= lines);
-        FUZZ_CHECK(cli::make_date(s.closing->date.year, s.closing->date.month, s.closing->date.day) == s.closing->date);
+        FUZZ_CHECK(statement::make_date(s.closing->date.year, s.closing->date.month, s.closing->date.day) == s.closing->date);
         check_amount_styles(s.closing->amount);
     }
 }
 
 void check_amount_styles(common::Cents cents) {
     if (cents == std::numeric_limits<common::Cents>::min()) {
-        FUZZ_CHECK(!cli::read_statement_amount("-92233720368547758.08"));
+        FUZZ_CHECK(!statement::read_statement_amount("-92233720368547758.08"));
         return;
     }
     const bool negative = cents < 0;
@@ -343,11 +343,11 @@ void check_amount_styles(common::Cents cents) {
         } else {
             styles.insert(styles.end(), {f, "$" + f});
         }
-        for (const std::string& text : styles) FUZZ_CHECK(cli::read_statement_amount(text) == cents);
+        for (const std::string& text : styles) FUZZ_CHECK(statement::read_statement_amount(text) == cents);
     }
 }
 
-void check_match(const cli::Statement& statement, bool json) {
+void check_match(const statement::Statement& bank_statement, bool json) {
     put_company();
     put_worksheet(default_worksheet());
     const auto before = snapshot();
@@ -359,7 +359,7 @@ void check_match(const cli::Statement& statement, bool json) {
     o.statement = "statement";
     o.apply = true;
     o.json = json;
-    const cli::MatchOutcome outcome = cli::match_statement(o, statement, std::nullopt);
+    const cli::MatchOutcome outcome = cli::match_statement(o, bank_statement, std::nullopt);
     // As `ledgpair match --apply` ends: written back only when planned whole and changing something.
     FUZZ_CHECK(cli::end_change(account, {}, !outcome.refusal && outcome.changes > 0) == cli::exit_ok);
     FUZZ_CHECK(memory::open_handles() == 0);
@@ -370,13 +370,13 @@ void check_match(const cli::Statement& statement, bool json) {
     }
     FUZZ_CHECK(!outcome.out.empty());
     const Sides planned = as_loaded_again(lines_in_memory());
-    if (statement.closing) {
+    if (bank_statement.closing) {
         // The one ending line per bank holds the closing balance.
         int endings = 0;
         for (const Line& l : planned.bank) {
             if (worksheet::is_ending_line(l.text)) {
                 ++endings;
-                FUZZ_CHECK(l.cents == statement.closing->amount);
+                FUZZ_CHECK(l.cents == bank_statement.closing->amount);
             }
         }
         FUZZ_CHECK(endings == 1);

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/statement.h"
+#include "statement/statement.h"
 #include "common/amount.h"
 #include "common/record_file.h"
 #include "worksheet/open_account.h"
@@ -100,13 +100,13 @@ bool looks_like_ofx(std::string_view text);
 // A statement read: an error whose line lies in the file, or lines whose
 // dates, amounts and texts are what a statement may hold; the first line's
 // amount and the closing balance read back in every style.
-void check_statement(std::string_view text, const cli::StatementRead& read);
+void check_statement(std::string_view text, const statement::StatementRead& read);
 
 // Every amount read back in each style read_statement_amount accepts.
 void check_amount_styles(common::Cents cents);
 
 // `ledgpair match --apply` over the default worksheet: refused with every
 // file unchanged, or applied so that the files give what was planned.
-void check_match(const cli::Statement& statement, bool json);
+void check_match(const statement::Statement& bank_statement, bool json);
 
 }  // namespace fuzz_cli

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "cli/statement.h"
+#include "statement/statement.h"
 #include "tests/fuzz/cli_support.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -23,7 +23,7 @@ void one_input(std::span<const std::uint8_t> input) {
     }
     if (fuzz_cli::looks_like_ofx(text)) return;
     // No file of that name is opened: only OFX is read from the file itself.
-    const cli::StatementRead read = cli::read_statement("statement", text);
+    const statement::StatementRead read = statement::read_statement("statement", text);
     fuzz_cli::check_statement(text, read);
     if (read.error) return;
     FUZZ_CHECK(read.statement.format != "OFX");

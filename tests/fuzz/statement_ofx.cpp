@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/statement.h"
+#include "statement/statement.h"
 #include "tests/fuzz/cli_support.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -46,7 +46,7 @@ void one_input(std::span<const std::uint8_t> input) {
     FUZZ_CHECK(std::fwrite(text.data(), 1, text.size(), file) == text.size());
     FUZZ_CHECK(std::fclose(file) == 0);
 
-    const cli::StatementRead read = cli::read_statement(statement_file(), text);
+    const statement::StatementRead read = statement::read_statement(statement_file(), text);
     // Gone after each input: libFuzzer ends without running exit handlers.
     std::remove(statement_file().c_str());
     fuzz_cli::check_statement(text, read);

@@ -1,11 +1,11 @@
-#include "cli/code_page.h"
+#include "common/code_page.h"
 
 #include <cstdint>
 #include <cstring>
 
 #include "common/utf8.h"
 
-namespace cli {
+namespace common {
 
 namespace {
 
@@ -142,4 +142,4 @@ std::optional<std::string> from_utf8(std::string_view text) {
     return out;
 }
 
-}  // namespace cli
+}  // namespace common

@@ -1,8 +1,8 @@
 // The Windows build of ledgpair: Debian's libofx and libcsv are built for
 // Linux only, so of the bank's statement files it reads QIF.
-#include "cli/statement_formats.h"
+#include "statement/formats.h"
 
-namespace cli {
+namespace statement {
 
 StatementRead read_ofx_statement(const std::string&, std::string_view) {
     return refused(0, "an OFX statement: this build of ledgpair (Windows) reads QIF statements only; the Linux one reads OFX too");
@@ -12,4 +12,4 @@ StatementRead read_csv_statement(std::string_view) {
     return refused(0, "not OFX or QIF, so CSV: this build of ledgpair (Windows) reads QIF statements only; the Linux one reads CSV too");
 }
 
-}  // namespace cli
+}  // namespace statement

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace cli {
+namespace common {
 
 // Windows-1252 bytes as UTF-8. The five bytes that code page leaves unused
 // come out as the C1 control characters of the same value.
@@ -30,4 +30,4 @@ std::size_t character_count(std::string_view text);
 // Whether the text holds a byte no one types into a box: 0x00-0x1F, 0x7F.
 bool has_control_character(std::string_view text);
 
-}  // namespace cli
+}  // namespace common

@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <optional>
 
-#include "cli/code_page.h"
-#include "cli/statement_formats.h"
+#include "common/code_page.h"
+#include "statement/formats.h"
 
-namespace cli {
+namespace statement {
 
 namespace {
 
@@ -296,7 +296,7 @@ StatementRead read_ofx_statement(const std::string& path, std::string_view text)
             return refused(l.line, "libofx reads this transaction's amount differently from its TRNAMT");
         }
         for (const std::string* field : {&t.check, &t.name, &t.memo}) {
-            if (!is_utf8(*field)) return refused(l.line, "the transaction's text is not in the character set its header names");
+            if (!common::is_utf8(*field)) return refused(l.line, "the transaction's text is not in the character set its header names");
         }
         l.type = t.type;
         l.check = collapse_blanks(t.check);
@@ -306,4 +306,4 @@ StatementRead read_ofx_statement(const std::string& path, std::string_view text)
     return read;
 }
 
-}  // namespace cli
+}  // namespace statement

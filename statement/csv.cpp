@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "cli/code_page.h"
-#include "cli/statement_formats.h"
+#include "common/code_page.h"
+#include "statement/formats.h"
 
-namespace cli {
+namespace statement {
 
 namespace {
 
@@ -130,7 +130,7 @@ StatementRead read_csv_statement(std::string_view text) {
     if (r.records.empty()) return refused(1, "no header row");
     for (const auto& rec : r.records) {
         for (const auto& f : rec.fields) {
-            if (!is_utf8(f)) return refused(rec.line, "the line is not UTF-8 text");
+            if (!common::is_utf8(f)) return refused(rec.line, "the line is not UTF-8 text");
         }
     }
     const Record& header = r.records.front();
@@ -227,4 +227,4 @@ StatementRead read_csv_statement(std::string_view text) {
     return read;
 }
 
-}  // namespace cli
+}  // namespace statement

@@ -2,10 +2,10 @@
 // first) and "^" after each transaction.
 #include <optional>
 
-#include "cli/code_page.h"
-#include "cli/statement_formats.h"
+#include "common/code_page.h"
+#include "statement/formats.h"
 
-namespace cli {
+namespace statement {
 
 namespace {
 
@@ -75,7 +75,7 @@ StatementRead read_qif_statement(std::string_view text) {
         const int number = static_cast<int>(k) + 1;
         const std::string_view line = lines[k];
         if (collapse_blanks(line).empty()) continue;
-        if (!is_utf8(line)) return refused(number, "the line is not UTF-8 text");
+        if (!common::is_utf8(line)) return refused(number, "the line is not UTF-8 text");
         if (!typed) {
             const std::string type = collapse_blanks(line);
             if (!equal_folded(type, "!Type:Bank")) {
@@ -123,4 +123,4 @@ StatementRead read_qif_statement(std::string_view text) {
     return read;
 }
 
-}  // namespace cli
+}  // namespace statement

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "cli/statement.h"
+#include "statement/statement.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using namespace testing_support;
-using cli::Date;
-using cli::StatementRead;
+using statement::Date;
+using statement::StatementRead;
 
 // What a reader made of a file: each line as "line date amount check type|description|memo".
 struct Shown {
@@ -27,11 +27,11 @@ Shown show(const StatementRead& r) {
         return s;
     }
     for (const auto& l : r.statement.lines) {
-        s.lines.push_back(std::to_string(l.line) + " " + cli::iso_text(l.date) + " " + std::to_string(l.amount) + " " + l.check + " " +
+        s.lines.push_back(std::to_string(l.line) + " " + statement::iso_text(l.date) + " " + std::to_string(l.amount) + " " + l.check + " " +
                           l.type + "|" + l.description + "|" + l.memo);
     }
     if (r.statement.closing) {
-        s.closing = std::to_string(r.statement.closing->amount) + " " + cli::iso_text(r.statement.closing->date) + " " +
+        s.closing = std::to_string(r.statement.closing->amount) + " " + statement::iso_text(r.statement.closing->date) + " " +
                     std::to_string(r.statement.closing->line);
     }
     return s;
@@ -41,7 +41,7 @@ Shown show(const StatementRead& r) {
 StatementRead read_text(const std::string& text, const std::string& name = "statement") {
     TempDir dir;
     dir.write(name, bytes_of(text));
-    return cli::read_statement(dir.file(name), text);
+    return statement::read_statement(dir.file(name), text);
 }
 
 // An OFX 1 file up to its first transaction: the header, the sign-on, the
@@ -70,7 +70,7 @@ TEST(StatementAmount, ReadsTheUsualFormsExactly) {
         {",123", std::nullopt}, {"12.", std::nullopt},  {".5", std::nullopt},  {"1e3", std::nullopt},  {"12.50-", std::nullopt},
         {"--5", std::nullopt},  {"(-5)", std::nullopt}, {"$", std::nullopt},   {"", std::nullopt},      {"12 50", std::nullopt},
     };
-    for (const auto& [text, cents] : cases) EXPECT_EQ(cli::read_statement_amount(text), cents) << text;
+    for (const auto& [text, cents] : cases) EXPECT_EQ(statement::read_statement_amount(text), cents) << text;
 }
 
 TEST(StatementDate, ReadsTheUsualFormsAndOnlyRealDays) {
@@ -81,7 +81,7 @@ TEST(StatementDate, ReadsTheUsualFormsAndOnlyRealDays) {
         {"11.30.2026", std::nullopt},       {"11/30/26", std::nullopt},         {"2026/11/30", std::nullopt},
         {"11/30-2026", std::nullopt},       {"Nov 30 2026", std::nullopt},      {"", std::nullopt},
     };
-    for (const auto& [text, date] : cases) EXPECT_EQ(cli::read_statement_date(text), date) << text;
+    for (const auto& [text, date] : cases) EXPECT_EQ(statement::read_statement_date(text), date) << text;
 }
 
 TEST(StatementCsv, ReadsQuotesCrLfAByteOrderMarkAndTheColumnsByName) {

@@ -10,7 +10,7 @@
 
 #include "common/amount.h"
 
-namespace cli {
+namespace statement {
 
 struct Date {
     int year = 0;
@@ -70,4 +70,4 @@ bool all_digits(std::string_view text);
 // Blanks, tabs and line ends at both ends dropped, runs of them inside made one blank.
 std::string collapse_blanks(std::string_view text);
 
-}  // namespace cli
+}  // namespace statement

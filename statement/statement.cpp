@@ -1,11 +1,11 @@
-#include "cli/statement.h"
+#include "statement/statement.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "cli/statement_formats.h"
+#include "statement/formats.h"
 
-namespace cli {
+namespace statement {
 
 namespace {
 
@@ -177,4 +177,4 @@ StatementRead read_statement(const std::string& path, std::string_view text) {
     return read_csv_statement(text);
 }
 
-}  // namespace cli
+}  // namespace statement

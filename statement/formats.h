@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/statement.h"
+#include "statement/statement.h"
 
-namespace cli {
+namespace statement {
 
 StatementRead read_ofx_statement(const std::string& path, std::string_view text);
 StatementRead read_qif_statement(std::string_view text);
@@ -23,4 +23,4 @@ bool starts_folded(std::string_view text, std::string_view prefix);
 
 inline StatementRead refused(int line, std::string reason) { return StatementRead{{}, StatementError{line, std::move(reason)}}; }
 
-}  // namespace cli
+}  // namespace statement
