@@ -80,8 +80,10 @@ std::optional<char32_t> next_character(std::string_view text, std::size_t& i) {
 
 }  // namespace
 
+// Runs of ASCII, most of any text here, are a character a byte: only the
+// rest is decoded.
 bool is_utf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
+    for (std::size_t i = next_high_byte(text, 0); i < text.size(); i = next_high_byte(text, i)) {
         if (!next_character(text, i)) return false;
     }
     return true;
@@ -90,15 +92,24 @@ bool is_utf8(std::string_view text) {
 std::string first_characters(std::string_view text, std::size_t count) {
     std::size_t i = 0;
     for (std::size_t n = 0; n < count && i < text.size(); ++n) {
-        if (!next_character(text, i)) break;
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+        } else if (!next_character(text, i)) {
+            break;
+        }
     }
     return std::string(text.substr(0, i));
 }
 
 std::size_t character_count(std::string_view text) {
     std::size_t n = 0;
-    for (std::size_t i = 0; i < text.size(); ++n) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t ascii_end = next_high_byte(text, i);
+        n += ascii_end - i;
+        i = ascii_end;
+        if (i >= text.size()) break;
         if (!next_character(text, i)) ++i;  // a stray byte counts as one
+        ++n;
     }
     return n;
 }

@@ -13,10 +13,23 @@ std::string fit(std::string_view text, std::size_t width);
 // The same, appended to `out`.
 void append_fitted(std::string& out, std::string_view text, std::size_t width);
 
-std::string_view trim_blanks(std::string_view text);        // both ends
-std::string_view trim_left_blanks(std::string_view text);
-std::string_view trim_right_blanks(std::string_view text);
-std::string_view trim_nuls(std::string_view text);          // both ends
+// Inline: every key and description of a full side is trimmed, several times over.
+inline std::string_view trim_char(std::string_view text, char c, bool left, bool right) {
+    std::size_t from = 0;
+    std::size_t to = text.size();
+    if (left) {
+        while (from < to && text[from] == c) ++from;
+    }
+    if (right) {
+        while (to > from && text[to - 1] == c) --to;
+    }
+    return text.substr(from, to - from);
+}
+
+inline std::string_view trim_blanks(std::string_view text) { return trim_char(text, ' ', true, true); }  // both ends
+inline std::string_view trim_left_blanks(std::string_view text) { return trim_char(text, ' ', true, false); }
+inline std::string_view trim_right_blanks(std::string_view text) { return trim_char(text, ' ', false, true); }
+inline std::string_view trim_nuls(std::string_view text) { return trim_char(text, '\0', true, true); }  // both ends
 
 // By unsigned byte value over the common length; a shorter text before a
 // longer one that it begins. Negative, zero or positive.

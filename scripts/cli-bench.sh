@@ -3,10 +3,14 @@
 # and report on two full sides, apply of 1000 adds that fill the bank side,
 # apply of a 32767-line journal import, and show and report on two full sides
 # whose keys are all one (all equal, or all the ending balance's "~~~~~~"),
-# inputs whose sorting could go slow. Each is the median of several runs,
-# given as a ratio to a floor that any machine has: LC_ALL=C sort of the full
-# company's list lines. Missing a goal is reported, not failed; the exit status
-# is non-zero only when something cannot be built or run.
+# inputs whose sorting could go slow; match of a 20000-line statement (CSV
+# and QIF) against 30000 outstanding checks, and again once those checks are
+# gone; the JSON forms of show and match beside their text forms, in time and
+# in peak memory. Each is the median of several runs, given as a ratio to a
+# floor that any machine has: LC_ALL=C sort of the full company's list lines
+# (of the statement file's lines, for match), or to the text form for JSON.
+# Missing a goal is reported, not failed; the exit status is non-zero only
+# when something cannot be built or run.
 #
 #   scripts/cli-bench.sh [BUILD_DIR]     (default: build/native)
 set -euo pipefail
@@ -49,7 +53,7 @@ trap 'rm -rf "$work"' EXIT
 err=$work/messages
 
 "$maker" "$work" 2>"$err" || fail "make_bench_company could not write the companies"
-for f in full adds import adds.tsv import.tsv import-new; do
+for f in full adds import adds.tsv import.tsv import-new statement cleared statement.csv statement.qif; do
   [[ -e $work/$f ]] || fail "make_bench_company left no $f"
 done
 # The full company again with both sides of one key: "equal" (all 100000)
@@ -71,20 +75,32 @@ stamp() {
 
 # The cases, the floor first. apply changes the files, so each of its runs
 # gets a fresh copy of its company, made before the clock starts.
-cases=(floor show adds import report show_equal report_equal show_ending report_ending)
+cases=(floor show adds import report show_equal report_equal show_ending report_ending
+       statement_floor match_csv match_qif cleared_csv cleared_qif show_json match_json)
 declare -A title=([floor]="" [show]="show, two full sides" [adds]="apply, 1000 adds filling the bank side"
                   [import]="apply, import of a 32767-line journal" [report]="report, two full sides"
                   [show_equal]="show, two full sides, keys all equal" [report_equal]="report, two full sides, keys all equal"
-                  [show_ending]="show, two full sides, keys all ~~~~~~" [report_ending]="report, two full sides, keys all ~~~~~~")
+                  [show_ending]="show, two full sides, keys all ~~~~~~" [report_ending]="report, two full sides, keys all ~~~~~~"
+                  [statement_floor]="" [match_csv]="match, 20000 lines (CSV), 30000 checks"
+                  [match_qif]="match, 20000 lines (QIF), 30000 checks" [cleared_csv]="match, 20000 lines (CSV), checks gone"
+                  [cleared_qif]="match, 20000 lines (QIF), checks gone" [show_json]="show --json, two full sides"
+                  [match_json]="match --json, 20000 lines (CSV)")
+# Each case against its floor, and how many times the floor it may take.
+declare -A base=([show]=floor [adds]=floor [import]=floor [report]=floor [show_equal]=floor [report_equal]=floor
+                 [show_ending]=floor [report_ending]=floor [match_csv]=statement_floor [match_qif]=statement_floor
+                 [cleared_csv]=statement_floor [cleared_qif]=statement_floor [show_json]=show [match_json]=match_csv)
 declare -A goal=([show]=3 [adds]=4 [import]=4 [report]=3
-                 [show_equal]=3 [report_equal]=3 [show_ending]=3 [report_ending]=3)  # times the floor
+                 [show_equal]=3 [report_equal]=3 [show_ending]=3 [report_ending]=3
+                 [match_csv]=4 [match_qif]=4 [cleared_csv]=4 [cleared_qif]=4 [show_json]=1.5 [match_json]=1.5)
 # The copy is flushed to the disk before the clock starts: otherwise the
 # timed rewrite's waits for its own files would also wait out the copy's.
 no_preparing() { :; }
 fresh_adds() { rm -rf "$work/run"; cp -R "$work/adds" "$work/run"; sync; }
 fresh_import() { rm -rf "$work/run"; cp -R "$work/import" "$work/run"; sync; }
 declare -A prepare=([floor]=no_preparing [show]=no_preparing [adds]=fresh_adds [import]=fresh_import [report]=no_preparing
-                    [show_equal]=no_preparing [report_equal]=no_preparing [show_ending]=no_preparing [report_ending]=no_preparing)
+                    [show_equal]=no_preparing [report_equal]=no_preparing [show_ending]=no_preparing [report_ending]=no_preparing
+                    [statement_floor]=no_preparing [match_csv]=no_preparing [match_qif]=no_preparing [cleared_csv]=no_preparing
+                    [cleared_qif]=no_preparing [show_json]=no_preparing [match_json]=no_preparing)
 run_floor() { LC_ALL=C sort "$work/shuffled" >/dev/null 2>"$err"; }
 run_show() { "$ledgpair" show "$work/full" "$account" >/dev/null 2>"$err"; }
 run_adds() { "$ledgpair" apply "$work/run" "$account" <"$work/adds.tsv" >/dev/null 2>"$err"; }
@@ -94,6 +110,20 @@ run_show_equal() { "$ledgpair" show "$work/equal" "$account" >/dev/null 2>"$err"
 run_report_equal() { "$ledgpair" report "$work/equal" "$account" --date 11-30-2026 >/dev/null 2>"$err"; }
 run_show_ending() { "$ledgpair" show "$work/ending" "$account" >/dev/null 2>"$err"; }
 run_report_ending() { "$ledgpair" report "$work/ending" "$account" --date 11-30-2026 >/dev/null 2>"$err"; }
+run_statement_floor() { LC_ALL=C sort "$work/statement.csv" >/dev/null 2>"$err"; }
+run_match_csv() { "$ledgpair" match "$work/statement" "$account" "$work/statement.csv" >/dev/null 2>"$err"; }
+run_match_qif() { "$ledgpair" match "$work/statement" "$account" "$work/statement.qif" >/dev/null 2>"$err"; }
+run_cleared_csv() { "$ledgpair" match "$work/cleared" "$account" "$work/statement.csv" >/dev/null 2>"$err"; }
+run_cleared_qif() { "$ledgpair" match "$work/cleared" "$account" "$work/statement.qif" >/dev/null 2>"$err"; }
+run_show_json() { "$ledgpair" show --json "$work/full" "$account" >/dev/null 2>"$err"; }
+run_match_json() { "$ledgpair" match --json "$work/statement" "$account" "$work/statement.csv" >/dev/null 2>"$err"; }
+# Peak memory in KiB of one run of a case, into peak_kib (GNU time's %M).
+peak_of() {
+  ${prepare[$1]}
+  /usr/bin/time -f %M -o "$work/peak" env ledgpair="$ledgpair" work="$work" account="$account" err="$err" \
+    bash -c "$(declare -f "run_$1"); run_$1" || fail "$1: the command failed"
+  peak_kib=$(tail -n 1 "$work/peak")
+}
 
 # The bank side's line count as ledgpair show prints it, into bank_count.
 count_bank_lines() {
@@ -137,8 +167,14 @@ for c in "${cases[@]}"; do
   mapfile -t sorted < <(printf '%s' "${samples[$c]}" | sort -n)
   median[$c]=${sorted[runs / 2]}
 done
-floor_us=${median[floor]}
-((floor_us > 0)) || fail "the floor took no measurable time"
+((median[floor] > 0 && median[statement_floor] > 0)) || fail "a floor took no measurable time"
+# The JSON forms' memory beside their text forms'.
+declare -A peak
+[[ -x /usr/bin/time ]] || fail "/usr/bin/time is missing (Debian's time; scripts/setup.sh installs it)"
+for c in show show_json match_csv match_json; do
+  peak_of "$c"
+  peak[$c]=$peak_kib
+done
 
 # What the figures mean rests on these counts, taken on runs of their own.
 fresh_adds
@@ -156,15 +192,35 @@ equal_lines=$bank_count
 count_bank_lines "$work/ending"
 ending_lines=$bank_count
 
+statement_lines=$(wc -l <"$work/statement.csv")
 echo "ledgpair at the module's limits: median of $runs runs after one warm-up ($build)"
-printf '%-44s %8s ms\n' "floor: LC_ALL=C sort of $floor_lines shuffled lines" "$(ms "$floor_us")"
-for c in "${cases[@]:1}"; do
+printf '%-44s %8s ms\n' "floor: LC_ALL=C sort of $floor_lines shuffled lines" "$(ms "${median[floor]}")"
+printf '%-44s %8s ms\n' "statement floor: LC_ALL=C sort of $statement_lines lines" "$(ms "${median[statement_floor]}")"
+# Goals like 1.5 are compared in hundredths.
+within() {  # value, of, goal
+  local goal_100
+  goal_100=$(awk -v g="$3" 'BEGIN { printf "%d", g * 100 }')
+  (($1 * 100 <= goal_100 * $2))
+}
+for c in "${cases[@]}"; do
+  [[ -n ${base[$c]:-} ]] || continue
   us=${median[$c]}
-  ratio=$(((us * 100 + floor_us / 2) / floor_us))
+  of=${median[${base[$c]}]}
+  ratio=$(((us * 100 + of / 2) / of))
   verdict=met
-  ((us <= goal[$c] * floor_us)) || verdict=MISSED
-  printf '%-44s %8s ms  %3d.%02dx floor  goal within %dx: %s\n' "${title[$c]}" "$(ms "$us")" \
-    $((ratio / 100)) $((ratio % 100)) "${goal[$c]}" "$verdict"
+  within "$us" "$of" "${goal[$c]}" || verdict=MISSED
+  what=floor
+  [[ ${base[$c]} == *floor ]] || what="of ${base[$c]}"
+  printf '%-44s %8s ms  %3d.%02dx %s  goal within %sx: %s\n' "${title[$c]}" "$(ms "$us")" \
+    $((ratio / 100)) $((ratio % 100)) "$what" "${goal[$c]}" "$verdict"
+done
+for c in show_json match_json; do
+  text=${base[$c]}
+  ratio=$(((peak[$c] * 100 + peak[$text] / 2) / peak[$text]))
+  verdict=met
+  within "${peak[$c]}" "${peak[$text]}" "${goal[$c]}" || verdict=MISSED
+  printf '%-44s %8d KiB  %d.%02dx of %s (%d KiB)  goal within %sx: %s\n' "${title[$c]}, peak memory" "${peak[$c]}" \
+    $((ratio / 100)) $((ratio % 100)) "$text" "${peak[$text]}" "${goal[$c]}" "$verdict"
 done
 echo "after the adds the bank side holds $adds_after lines"
 echo "the one-key companies show $equal_lines (all equal) and $ending_lines (all ~~~~~~) bank lines"

@@ -25,6 +25,8 @@ packages+=(fonts-wine)
 # The report as a PDF: cairo draws it in DejaVu Sans Mono, found through
 # fontconfig; poppler's tools read it back in the tests and make the README's picture.
 packages+=(pkg-config libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-utils)
+# scripts/cli-bench.sh reads the commands' peak memory through GNU time.
+packages+=(time)
 # Printing for real under Wine: a CUPS server with a PDF printer for the
 # printing test, and the 32-bit CUPS library Wine finds printers through.
 packages+=(cups printer-driver-cups-pdf libcups2:i386)

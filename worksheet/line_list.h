@@ -28,6 +28,14 @@ struct StoredAmount {
     std::string second_field;
 };
 
+// The first 8 bytes as a number that orders as they do, zeros past the end:
+// where two heads differ, so do the lines, the same way round.
+inline std::uint64_t line_head(const std::string& line) {
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8; ++i) head = head << 8 | (i < line.size() ? static_cast<unsigned char>(line[i]) : 0u);
+    return head;
+}
+
 class LineList {
 public:
     using value_type = std::string;
@@ -73,6 +81,9 @@ public:
     // Line `i` (0-based) in line order.
     const std::string& operator[](std::size_t i) const { return texts_[order_[i]]; }
     const std::string& at(std::size_t i) const { return texts_[order_.at(i)]; }
+    // Line `i`'s head (line_head), kept beside the texts so that a search by
+    // halves over a full side looks at one array, not at 32767 strings.
+    std::uint64_t head(std::size_t i) const { return heads_[order_[i]]; }
     const std::string& front() const { return (*this)[0]; }
     const std::string& back() const { return (*this)[size() - 1]; }
 
@@ -101,6 +112,7 @@ public:
 
     // A new text for line `i`, which from now on is what it shows.
     void replace(std::size_t i, std::string line) {
+        heads_[order_[i]] = line_head(line);
         texts_[order_[i]] = std::move(line);
         stored_.erase(order_[i]);
     }
@@ -124,22 +136,23 @@ public:
 
     void clear() {
         texts_.clear();
+        heads_.clear();
         order_.clear();
         unused_.clear();
         stored_.clear();
     }
 
-    // Puts the lines in the order `less` gives; only places move. `head`
-    // gives each text a number that orders as the texts do wherever two
-    // numbers differ: comparing those first spares most looks at the texts.
-    template <typename Head, typename Less>
-    void sort(Head head, Less less) {
+    // Puts the lines in the order `less` gives, which must be byte order
+    // where heads differ; only places move. Comparing heads first spares
+    // most looks at the texts.
+    template <typename Less>
+    void sort(Less less) {
         struct Place {
             std::uint64_t head;
             std::uint32_t place;
         };
         std::vector<Place> places(order_.size());
-        for (std::size_t i = 0; i < order_.size(); ++i) places[i] = {head(texts_[order_[i]]), order_[i]};
+        for (std::size_t i = 0; i < order_.size(); ++i) places[i] = {heads_[order_[i]], order_[i]};
         std::sort(places.begin(), places.end(), [&](const Place& a, const Place& b) {
             if (a.head != b.head) return a.head < b.head;
             return less(texts_[a.place], texts_[b.place]);
@@ -163,6 +176,8 @@ public:
 private:
     void assign(std::vector<std::string> lines) {
         texts_ = std::move(lines);
+        heads_.resize(texts_.size());
+        for (std::size_t i = 0; i < texts_.size(); ++i) heads_[i] = line_head(texts_[i]);
         unused_.clear();
         stored_.clear();
         order_.resize(texts_.size());
@@ -170,17 +185,21 @@ private:
     }
 
     std::uint32_t place_for(std::string line) {
+        const std::uint64_t head = line_head(line);
         if (!unused_.empty()) {
             const std::uint32_t place = unused_.back();
             unused_.pop_back();
             texts_[place] = std::move(line);
+            heads_[place] = head;
             return place;
         }
         texts_.push_back(std::move(line));
+        heads_.push_back(head);
         return static_cast<std::uint32_t>(texts_.size() - 1);
     }
 
     std::vector<std::string> texts_;      // by place; unused places hold empty text
+    std::vector<std::uint64_t> heads_;    // by place: each text's line_head
     std::vector<std::uint32_t> order_;    // places, in line order
     std::vector<std::uint32_t> unused_;   // places a line was taken out of
     std::unordered_map<std::uint32_t, StoredAmount> stored_;  // by place; few lines have one

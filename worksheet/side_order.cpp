@@ -48,11 +48,16 @@ void move_at(Side& side, std::size_t from, std::size_t to) {
     platform::list_insert_row(side.list, static_cast<int>(to) + 1, side.lines[to]);
 }
 
-// The first 8 bytes as a number that orders as they do, zeros past the end:
-// where two heads differ, so do the lines, the same way round.
-std::uint64_t head_of(const std::string& line) {
+// The k-th line's head in plain byte order, for lines in line order.
+std::uint64_t sorted_head(const LineList& lines, bool moved, std::size_t k) {
+    if (!moved) return lines.head(k);
+    return k == lines.size() - 1 ? lines.head(0) : lines.head(k + 1);
+}
+
+// A key field (6 bytes) as a head's first 6 bytes would hold it.
+std::uint64_t key_head(std::string_view key6) {
     std::uint64_t head = 0;
-    for (std::size_t i = 0; i < 8; ++i) head = head << 8 | (i < line.size() ? static_cast<unsigned char>(line[i]) : 0u);
+    for (std::size_t i = 0; i < 6; ++i) head = head << 8 | (i < key6.size() ? static_cast<unsigned char>(key6[i]) : 0u);
     return head;
 }
 
@@ -74,7 +79,7 @@ void sort_and_show(Side& side) {
 void sort_lines(LineList& lines) {
     // Files this module wrote load in line order already: one look instead of a sort.
     if (in_line_order(lines)) return;
-    lines.sort(head_of, less);
+    lines.sort(less);
     if (lines.size() >= 2 && is_ending_line(lines.back())) lines.move_last_to_front();
 }
 
@@ -115,9 +120,12 @@ std::optional<std::size_t> find_key(const Side& side, std::string_view key6) {
     if (moved && line_key(lines[0]) == key6) return 0;
     std::size_t low = moved ? 1 : 0;
     std::size_t high = lines.size();
+    // Heads decide where they differ; only equal heads need the texts.
+    const std::uint64_t wanted = key_head(key6);
     while (low < high) {
         const std::size_t mid = low + (high - low) / 2;
-        if (common::bytes_less(line_key(lines[mid]), key6)) {
+        const std::uint64_t at = lines.head(mid) >> 16;
+        if (at != wanted ? at < wanted : common::bytes_less(line_key(lines[mid]), key6)) {
             low = mid + 1;
         } else {
             high = mid;
@@ -140,9 +148,11 @@ void insert_in_line_order(Side& side, std::string line) {
     // Where the line goes in plain byte order: after every line not above it.
     std::size_t low = 0;
     std::size_t high = n;
+    const std::uint64_t head = line_head(line);
     while (low < high) {
         const std::size_t mid = low + (high - low) / 2;
-        if (less(line, sorted_at(side.lines, moved, mid))) {
+        const std::uint64_t at = sorted_head(side.lines, moved, mid);
+        if (at != head ? head < at : less(line, sorted_at(side.lines, moved, mid))) {
             high = mid;
         } else {
             low = mid + 1;

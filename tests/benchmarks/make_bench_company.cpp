@@ -8,6 +8,10 @@
 //   import/      a bank side of a few entries; import.tsv imports journal CD,
 //                whose 32767 lines are all checks on 1010 (apply)
 //   import-new   how many entries that import should add
+//   statement/   cash account 1010 with 30000 outstanding checks, and
+//   statement.csv, statement.qif a statement of 20000 of them cleared (match)
+//   cleared/     the same account once those 20000 are gone: every line of
+//                the statement finds no check on the bank side
 //
 // Everything comes from a fixed seed, so every run times the same files.
 #include <algorithm>
@@ -31,6 +35,8 @@ using testing_support::Rec;
 constexpr int full_side = worksheet::max_entries;  // the ending balance and 32766 others
 constexpr int left_out = 1000;
 constexpr int journal_lines = 32767;  // the transaction count is 16-bit signed
+constexpr int outstanding_checks = 30000;
+constexpr int statement_lines = 20000;
 
 using Random = std::mt19937;
 
@@ -133,7 +139,7 @@ bool write_text(const std::string& path, const std::string& text) {
 
 bool make_companies(const std::string& folder) {
     namespace fs = std::filesystem;
-    for (const char* sub : {"full", "adds", "import"}) {
+    for (const char* sub : {"full", "adds", "import", "statement", "cleared"}) {
         if (fs::exists(fs::path(folder) / sub)) {
             std::fprintf(stderr, "make_bench_company: %s/%s already exists\n", folder.c_str(), sub);
             return false;
@@ -186,6 +192,37 @@ bool make_companies(const std::string& folder) {
     const std::size_t new_entries = journal.checks.size() - 1;
     ok = ok && write_side_files(folder + "/import", "BA", few, random) && write_text(folder + "/import.tsv", "import\tCD\n") &&
          write_text(folder + "/import-new", std::to_string(new_entries) + "\n");
+
+    // The checks outstanding at the month's end, a statement that clears
+    // two thirds of them in the bank's own order (by date, the amounts the
+    // bank paid), and the account once they are cleared.
+    std::vector<Rec> outstanding{{std::string(worksheet::ending_key), "", "250000.00"}};
+    std::vector<Rec> left;
+    for (int i = 0; i < outstanding_checks; ++i) {
+        const std::int64_t cents = 1 + static_cast<std::int64_t>(random() % 250000);
+        outstanding.push_back({std::to_string(300000 + i), payees[random() % std::size(payees)], cents_text(-cents)});
+    }
+    std::vector<std::size_t> cleared_ones;
+    for (std::size_t k = 1; k < outstanding.size(); ++k) cleared_ones.push_back(k);
+    shuffle(cleared_ones, random);
+    cleared_ones.resize(statement_lines);
+    std::vector<bool> on_statement(outstanding.size(), false);
+    for (const std::size_t k : cleared_ones) on_statement[k] = true;
+    for (std::size_t k = 0; k < outstanding.size(); ++k) {
+        if (!on_statement[k]) left.push_back(outstanding[k]);
+    }
+    std::string csv = "Date,Check,Description,Amount\n";
+    std::string qif = "!Type:Bank\n";
+    for (std::size_t n = 0; n < cleared_ones.size(); ++n) {
+        const Rec& check = outstanding[cleared_ones[n]];
+        const int day = 1 + static_cast<int>(n * 30 / cleared_ones.size());
+        const std::string date = std::string("11/") + (day < 10 ? "0" : "") + std::to_string(day) + "/2026";
+        csv += date + "," + check.key + ",CHECK " + check.key + "," + check.amount + "\n";
+        qif += "D" + date + "\nT" + check.amount + "\nN" + check.key + "\nPCHECK " + check.key + "\n^\n";
+    }
+    ok = ok && host::write_ledger(folder + "/statement", ledger) && write_side_files(folder + "/statement", "BA", outstanding, random) &&
+         host::write_ledger(folder + "/cleared", ledger) && write_side_files(folder + "/cleared", "BA", left, random) &&
+         write_text(folder + "/statement.csv", csv) && write_text(folder + "/statement.qif", qif);
     if (!ok) std::fprintf(stderr, "make_bench_company: cannot write the companies into %s\n", folder.c_str());
     return ok;
 }

@@ -57,16 +57,19 @@ protected:
     void interrupt_at_every_stretch(const std::vector<std::string>& args, const std::string& input) {
         const Snapshot old_files = snapshot_of(dir.path());
         // The middle of three runs: one slowed by a busy machine would put every kill early.
-        std::vector<std::chrono::microseconds> times;
-        for (int i = 0; i < 3; ++i) {
-            restore(dir.path(), old_files);
-            const auto started = Clock::now();
-            const Outcome whole = run(LEDGPAIR_EXE, args, input);
-            times.push_back(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started));
-            ASSERT_EQ(whole.status, 0) << whole.err;
-        }
-        std::sort(times.begin(), times.end());
-        const auto took = times[1];
+        const auto time_a_run = [&] {
+            std::vector<std::chrono::microseconds> times;
+            for (int i = 0; i < 3; ++i) {
+                restore(dir.path(), old_files);
+                const auto started = Clock::now();
+                const Outcome whole = run(LEDGPAIR_EXE, args, input);
+                times.push_back(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started));
+                EXPECT_EQ(whole.status, 0) << whole.err;
+            }
+            std::sort(times.begin(), times.end());
+            return times[1];
+        };
+        auto took = time_a_run();
         const Snapshot new_files = snapshot_of(dir.path());
         const Snapshot new_pdf = snapshot_of(out.path());
         ASSERT_NE(new_files, old_files);
@@ -75,34 +78,41 @@ protected:
         constexpr int kills = 24;
         const int signals[] = {SIGINT, SIGTERM, SIGHUP};
         int interrupted = 0;
-        for (int k = 0; k < kills; ++k) {
-            restore(dir.path(), old_files);
-            restore(out.path(), {});
-            // Each kill in a stretch of its own, at a random moment of it.
-            const auto stretch = took * 6 / 5 / kills;
-            const auto delay = stretch * k + std::chrono::microseconds(random() % std::max<std::int64_t>(1, stretch.count()));
-            const int signal_number = signals[k % 3];
-            const int status = run_interrupted(args, input, signal_number, delay);
-            SCOPED_TRACE("signal " + std::to_string(signal_number) + " after " + std::to_string(delay.count()) + " us");
-            EXPECT_TRUE(status == 0 || status == 128 + signal_number || status == -signal_number) << status;
-            interrupted += status != 0;
-            const Snapshot files = snapshot_of(dir.path());
-            if (status == -signal_number) {
-                // Before it began: it made nothing.
-                EXPECT_EQ(files, old_files);
-                EXPECT_EQ(snapshot_of(out.path()), Snapshot{});
-            } else if (status == 0) {
-                EXPECT_EQ(files, new_files);
-                EXPECT_TRUE(same_pdfs(snapshot_of(out.path()), new_pdf));
-            } else {
-                // The folder as it was or as the whole command leaves it; a
-                // report and its PDF move one after the other.
-                EXPECT_TRUE(files == old_files || files == new_files);
-                const Snapshot pdf = snapshot_of(out.path());
-                EXPECT_TRUE(pdf.empty() || same_pdfs(pdf, new_pdf));
+        // Most kills should land while it runs; on a machine whose load
+        // changes under the test, the time is taken again and the kills run
+        // once more.
+        for (int round = 0; round < 3 && interrupted < kills / 3; ++round) {
+            if (round > 0) took = time_a_run();
+            interrupted = 0;
+            for (int k = 0; k < kills; ++k) {
+                restore(dir.path(), old_files);
+                restore(out.path(), {});
+                // Each kill in a stretch of its own, at a random moment of it.
+                const auto stretch = took * 6 / 5 / kills;
+                const auto delay = stretch * k + std::chrono::microseconds(random() % std::max<std::int64_t>(1, stretch.count()));
+                const int signal_number = signals[k % 3];
+                const int status = run_interrupted(args, input, signal_number, delay);
+                SCOPED_TRACE("signal " + std::to_string(signal_number) + " after " + std::to_string(delay.count()) + " us of " +
+                             std::to_string(took.count()));
+                EXPECT_TRUE(status == 0 || status == 128 + signal_number || status == -signal_number) << status;
+                interrupted += status != 0;
+                const Snapshot files = snapshot_of(dir.path());
+                if (status == -signal_number) {
+                    // Before it began: it made nothing.
+                    EXPECT_EQ(files, old_files);
+                    EXPECT_EQ(snapshot_of(out.path()), Snapshot{});
+                } else if (status == 0) {
+                    EXPECT_EQ(files, new_files);
+                    EXPECT_TRUE(same_pdfs(snapshot_of(out.path()), new_pdf));
+                } else {
+                    // The folder as it was or as the whole command leaves it; a
+                    // report and its PDF move one after the other.
+                    EXPECT_TRUE(files == old_files || files == new_files);
+                    const Snapshot pdf = snapshot_of(out.path());
+                    EXPECT_TRUE(pdf.empty() || same_pdfs(pdf, new_pdf));
+                }
             }
         }
-        // Most kills land while it runs; timing on a busy machine varies.
         EXPECT_GE(interrupted, kills / 3);
     }
 

@@ -1,0 +1,97 @@
+// A bank statement matched against an account's worksheet: one decision per
+// statement line, each on the worksheet as the lines before it leave it, and
+// the changes they make. Planning changes nothing; carrying the plan out
+// makes its changes through the worksheet's own operations, as typing them
+// into the window would. Keys and descriptions are in the files' code page;
+// the statement's own texts stay as the statement gives them (UTF-8).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/amount.h"
+#include "ledger/ledger_files.h"
+#include "statement/statement.h"
+
+namespace matching {
+
+enum class Action {
+    clear_check,      // a check the bank side holds: cleared at the bank's amount
+    not_outstanding,  // a check the bank side lacks
+    deposit_arrived,  // money in of a deposit in transit: the bank entry goes
+    book_adjustment,  // the bank's charge or credit: a book adjustment
+    entered_before,   // that adjustment is on the book side already
+    in_both,          // anything else: nothing to enter
+    nothing,          // a line of 0.00
+};
+const char* action_name(Action action);  // "clear_check", ...
+
+struct Decision {
+    const statement::StatementLine* line = nullptr;
+    Action action = Action::in_both;
+    std::string key;                    // the entry cleared, deleted, added or found
+    common::Cents entered = 0;          // clear_check: the check's amount as it stood
+    std::vector<std::string> journals;  // not_outstanding: the journals that hold the check
+};
+
+struct EndingDecision {
+    enum Kind { enter, unchanged, none } kind = none;
+    common::Cents amount = 0;
+    std::optional<common::Cents> was;  // the ending balance per bank before
+    bool from_option = false;          // given by the user, not the statement
+};
+
+// One change to the worksheet, in the order the plan makes them.
+struct Change {
+    enum Kind { clear_check, delete_deposit, add_adjustment, ending_balance } kind = clear_check;
+    std::string key;
+    std::string description;  // clear_check: the check's own; add_adjustment: the statement's, cut
+    common::Cents cents = 0;  // what the bank deducted, the adjustment, or the ending balance
+    int line = 0;             // the statement line it comes from (0: the given ending balance)
+};
+
+// Why a plan cannot be carried out; nothing of it is then.
+struct Refusal {
+    enum Kind {
+        text_not_in_code_page,  // `text`: a description the files' code page cannot hold
+        amount_too_wide,        // `cents`: an amount no list line can show
+        no_free_key,            // `text`: the stem, none of whose 26 keys is free on the book side
+        side_full,              // the side a change would add to holds 32767 entries
+    } kind = amount_too_wide;
+    int line = 0;  // 0: the given ending balance
+    std::string text;
+    common::Cents cents = 0;
+};
+
+struct Plan {
+    std::vector<Decision> decisions;  // one per statement line, in the file's order
+    EndingDecision ending;
+    std::vector<Change> changes;
+    std::optional<Refusal> refusal;  // the first line the worksheet cannot take
+};
+
+struct Options {
+    // Texts that mark a bank charge or credit in a line's description or
+    // memo, as whole words, case aside (UTF-8).
+    std::vector<std::string> adjust_texts = default_adjust_texts();
+    // The ending balance per bank, in place of the statement's closing balance.
+    std::optional<common::Cents> ending;
+
+    static std::vector<std::string> default_adjust_texts();
+};
+
+// Plans `statement` against the open account's worksheet as it stands in
+// memory, with the cash account's journal lines (for the checks the bank
+// side lacks). Changes nothing.
+Plan plan(const statement::Statement& statement, const std::vector<ledger::JournalLine>& cash_lines, const Options& options);
+
+// The open account's journal lines on its cash account, in record order.
+std::vector<ledger::JournalLine> cash_account_lines();
+
+// Makes the plan's changes on the worksheet in memory, in order. The first
+// one the worksheet refuses, if any: then some may have been made, and the
+// worksheet must not be written back.
+std::optional<Refusal> carry_out(const Plan& plan);
+
+}  // namespace matching
