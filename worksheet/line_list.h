@@ -112,8 +112,8 @@ public:
 
     // A new text for line `i`, which from now on is what it shows.
     void replace(std::size_t i, std::string line) {
-        heads_[order_[i]] = line_head(line);
         texts_[order_[i]] = std::move(line);
+        heads_[order_[i]] = line_head(texts_[order_[i]]);
         stored_.erase(order_[i]);
     }
 
@@ -185,16 +185,15 @@ private:
     }
 
     std::uint32_t place_for(std::string line) {
-        const std::uint64_t head = line_head(line);
         if (!unused_.empty()) {
             const std::uint32_t place = unused_.back();
             unused_.pop_back();
             texts_[place] = std::move(line);
-            heads_[place] = head;
+            heads_[place] = line_head(texts_[place]);
             return place;
         }
         texts_.push_back(std::move(line));
-        heads_.push_back(head);
+        heads_.push_back(line_head(texts_.back()));
         return static_cast<std::uint32_t>(texts_.size() - 1);
     }
 
