@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -8,6 +7,7 @@
 #include "common/code_page.h"
 #include "cli/commands.h"
 #include "cli/company.h"
+#include "cli/json_writer.h"
 #include "common/number_format.h"
 #include "common/record_file.h"
 #include "common/text.h"
@@ -38,18 +38,25 @@ void put_side(std::string& out, const char* title, const worksheet::Side& side) 
 
 std::string trimmed(std::string_view text) { return common::to_utf8(common::trim_right_blanks(text)); }
 
-nlohmann::json side_json(const worksheet::Side& side) {
-    nlohmann::json lines = nlohmann::json::array();
-    for (const auto& line : side.lines) {
-        lines.push_back({{"key", trimmed(worksheet::line_key(line))},
-                         {"description", trimmed(worksheet::line_description(line))},
-                         {"amount", common::to_utf8(common::trim_blanks(worksheet::line_amount_text(line)))},
-                         {"cents", worksheet::line_amount(line)},
-                         {"line", common::to_utf8(line)}});
+// Each line as it shows, with the entry's own amount in cents (which is
+// what the balance counts, also where the line shows its amount cut).
+void side_json(JsonWriter& w, const worksheet::Side& side) {
+    w.begin_object();
+    w.key("adjusted_balance").value(common::format_cents(side.balance, common::amount_mask));
+    w.key("adjusted_balance_cents").value(side.balance);
+    w.key("lines").begin_array();
+    for (std::size_t i = 0; i < side.lines.size(); ++i) {
+        const std::string& line = side.lines[i];
+        w.begin_object();
+        w.key("amount").code_page_value(common::trim_blanks(worksheet::line_amount_text(line)));
+        w.key("cents").value(worksheet::entry_amount(side.lines, i));
+        w.key("description").code_page_value(common::trim_right_blanks(worksheet::line_description(line)));
+        w.key("key").code_page_value(common::trim_right_blanks(worksheet::line_key(line)));
+        w.key("line").code_page_value(line);
+        w.end_object();
     }
-    return {{"lines", lines},
-            {"adjusted_balance", common::format_cents(side.balance, common::amount_mask)},
-            {"adjusted_balance_cents", side.balance}};
+    w.end_array();
+    w.end_object();
 }
 
 void write_out(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
@@ -84,11 +91,18 @@ int accounts(const AccountsOptions& options) {
     common::close_all_files();
 
     if (options.json) {
-        nlohmann::json list = nlohmann::json::array();
+        std::string out;
+        JsonWriter w(out);
+        w.begin_array();
         for (const auto& line : lines) {
-            list.push_back({{"number", trimmed(std::string_view(line).substr(0, 6))}, {"description", trimmed(std::string_view(line).substr(7))}});
+            w.begin_object();
+            w.key("description").value(trimmed(std::string_view(line).substr(7)));
+            w.key("number").value(trimmed(std::string_view(line).substr(0, 6)));
+            w.end_object();
         }
-        write_out(list.dump(2) + "\n");
+        w.end_array();
+        w.finish();
+        write_out(out);
         return exit_ok;
     }
     std::string out;
@@ -108,13 +122,18 @@ int show(const ShowOptions& options) {
     std::string out;
     if (options.json) {
         const Balances b = balances();
-        const nlohmann::json shown = {{"account", options.account},
-                                      {"bank", side_json(ws.bank)},
-                                      {"book", side_json(ws.book)},
-                                      {"difference", common::format_cents(b.difference, common::amount_mask)},
-                                      {"difference_cents", b.difference},
-                                      {"reconciled", b.reconciled()}};
-        out = shown.dump(2) + "\n";
+        JsonWriter w(out, stdout);
+        w.begin_object();
+        w.key("account").value(options.account);
+        w.key("bank");
+        side_json(w, ws.bank);
+        w.key("book");
+        side_json(w, ws.book);
+        w.key("difference").value(common::format_cents(b.difference, common::amount_mask));
+        w.key("difference_cents").value(b.difference);
+        w.key("reconciled").value(b.reconciled());
+        w.end_object();
+        w.finish();
     } else {
         put_side(out, "Per Bank", ws.bank);
         put_side(out, "Per Book", ws.book);

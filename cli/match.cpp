@@ -73,6 +73,8 @@ Refusal refusal_of(const matching::Refusal& r) {
     case matching::Refusal::text_not_in_code_page:
         return {r.line, "description \"" + r.text + "\" holds a character the files' code page (Windows-1252) does not have"};
     case matching::Refusal::amount_too_wide: return {r.line, "amount " + amount_text(r.cents) + " is more than a list line can show"};
+    case matching::Refusal::difference_too_wide:
+        return {r.line, "clearing check " + shown(r.text) + " leaves a difference no list line can show for the book side"};
     case matching::Refusal::no_free_key:
         return {r.line, "no key " + r.text + "A to " + r.text + "Z is free on the book side for this adjustment"};
     case matching::Refusal::side_full: return {r.line, "the " + r.text + " side is full (32767 entries)"};

@@ -1,6 +1,8 @@
 #include "cli/operations.h"
 
 #include "common/code_page.h"
+#include "common/amount.h"
+#include "common/number_text.h"
 #include "common/text.h"
 #include "ledger/import.h"
 #include "worksheet/balances.h"
@@ -161,6 +163,20 @@ private:
         return std::nullopt;
     }
 
+    // What clearing `key` at `figure` would book on the book side must fit a line.
+    std::optional<Refusal> check_difference(const std::string& key, const std::string& figure) const {
+        const worksheet::Side& bank = worksheet::state().bank;
+        const auto at = worksheet::find_key(bank, worksheet::padded_key(worksheet::cleaned_key(key)));
+        common::Cents deducted = 0;
+        common::Cents difference = 0;
+        if (!at || !common::to_cents(common::read_number(figure), deducted) ||
+            !common::subtract_cents(deducted, worksheet::entry_amount(bank.lines, *at), difference) ||
+            (difference != 0 && !worksheet::fits_line(difference))) {
+            return refuse("clearing check " + common::to_utf8(key) + " at " + figure + " leaves a difference no list line can show for the book side");
+        }
+        return std::nullopt;
+    }
+
     std::optional<Refusal> add(const Operation& op) {
         std::string key, description, amount;
         if (auto r = check_key(op.key, key)) return r;
@@ -176,8 +192,16 @@ private:
             }
             if (common::has_control_character(description)) return refuse("description \"" + op.description + "\" holds a control character");
             if (clearing && op.side != worksheet::bank_side) return refuse("a \"/\" amount clears checks on the bank side only");
-            if (auto r = check_amount(clearing ? amount.substr(1) : amount)) return r;
-            if (clearing && !side_holds(op.side, key)) return refuse("the bank side holds no entry " + op.key + " to clear");
+            if (clearing) {
+                // Only the difference goes into a line: the bank's figure may be any plain decimal.
+                if (!plain_decimal(amount.substr(1))) {
+                    return refuse("amount \"" + op.amount.substr(1) + "\" is not a plain decimal (an optional -, digits, and . with one or two digits)");
+                }
+                if (!side_holds(op.side, key)) return refuse("the bank side holds no entry " + op.key + " to clear");
+                if (auto r = check_difference(key, amount.substr(1))) return r;
+            } else if (auto r = check_amount(amount)) {
+                return r;
+            }
             if (!clearing && !side_holds(op.side, key) &&
                 worksheet::side_of(op.side)->lines.size() >= static_cast<std::size_t>(worksheet::max_entries)) {
                 return refuse(std::string("the ") + side_name(op.side) + " side is full (32767 entries)");

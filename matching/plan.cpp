@@ -331,13 +331,13 @@ private:
             if (number) d.journals = journals_.journals(*number);
             return true;
         }
-        if (!worksheet::fits_line(line.amount)) return refuse({Refusal::amount_too_wide, line.line, {}, line.amount});
         d.action = Action::clear_check;
         d.key = std::string(entry->key);
         d.entered = entry->cents;
         common::Cents difference = 0;
-        if (__builtin_sub_overflow(line.amount, entry->cents, &difference) || (difference != 0 && !worksheet::fits_line(difference))) {
-            return refuse({Refusal::amount_too_wide, line.line, {}, difference});
+        // Only the difference goes into a line, so only it must fit one.
+        if (!common::subtract_cents(line.amount, entry->cents, difference) || (difference != 0 && !worksheet::fits_line(difference))) {
+            return refuse({Refusal::difference_too_wide, line.line, std::string(entry->key), difference});
         }
         if (difference != 0 && !model_.add_to_book()) return refuse({Refusal::side_full, line.line, "book", 0});
         model_.clear(*entry);
@@ -424,22 +424,21 @@ std::vector<ledger::JournalLine> cash_account_lines() {
 std::optional<Refusal> carry_out(const Plan& plan) {
     for (const Change& c : plan.changes) {
         std::string key = c.key;
-        const std::string amount = common::format_cents(c.cents, common::amount_mask);
         bool done = false;
         int side = worksheet::bank_side;
         switch (c.kind) {
         case Change::clear_check:
-            done = worksheet::add_or_replace_entry(worksheet::bank_side, key, c.description, "/" + amount);
+            done = worksheet::clear_check(key, c.description, c.cents);
             break;
         case Change::delete_deposit:
             done = worksheet::delete_entry(worksheet::bank_side, key);
             break;
         case Change::add_adjustment:
             side = worksheet::book_side;
-            done = worksheet::add_or_replace_entry(worksheet::book_side, key, c.description, amount);
+            done = worksheet::add_or_replace_entry(worksheet::book_side, key, c.description, common::format_cents(c.cents, common::amount_mask));
             break;
         case Change::ending_balance:
-            done = worksheet::enter_ending_balance(worksheet::bank_side, amount);
+            done = worksheet::enter_ending_balance(worksheet::bank_side, common::format_cents(c.cents, common::amount_mask));
             break;
         }
         worksheet::refresh_balances();

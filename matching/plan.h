@@ -56,6 +56,7 @@ struct Refusal {
     enum Kind {
         text_not_in_code_page,  // `text`: a description the files' code page cannot hold
         amount_too_wide,        // `cents`: an amount no list line can show
+        difference_too_wide,    // `cents`: a cleared check's difference no list line can show; `text` the check
         no_free_key,            // `text`: the stem, none of whose 26 keys is free on the book side
         side_full,              // the side a change would add to holds 32767 entries
     } kind = amount_too_wide;

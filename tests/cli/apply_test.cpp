@@ -121,9 +121,26 @@ TEST_F(CliTest, ABatchRefusedOnItsFortiethLineChangesNothing) {
     const auto before = worksheet_files(dir);
     const Outcome r = ledgpair({"apply", dir.path(), "1010"}, batch);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "ledgpair: stdin:40: bank entry 1001 refused: the amount cannot be shown in a list line, or the side is full\n"
+    EXPECT_EQ(r.err, "ledgpair: stdin:40: clearing check 1001 at 9999999.99 leaves a difference no list line can show for the book side\n"
                      "ledgpair: nothing was changed\n");
     EXPECT_EQ(worksheet_files(dir), before);
+}
+
+// Only the difference of a "/" goes into a line: the bank's figure may be
+// wider than a line shows, as the window takes it.
+TEST_F(CliTest, ClearingAtAFigureWiderThanALineBooksTheDifference) {
+    write_side(dir, "BA", "1010", {{"~~~~~~", "", "1000.00"}, {"1001", "Big check", "9999999.99"}});
+    for (const char* mode : {"", "--as-typed"}) {
+        std::vector<std::string> args{"apply", dir.path(), "1010"};
+        if (*mode != '\0') args.push_back(mode);
+        const Outcome r = ledgpair(args, "add\tbank\t1001\tBig check\t/12345678.00\n");
+        ASSERT_EQ(r.status, 0) << mode << r.err;
+        const std::string shown = ledgpair({"show", dir.path(), "1010"}).out;
+        EXPECT_EQ(shown.find(line("1001", "Big check", "9999999.99")), std::string::npos) << mode;
+        EXPECT_NE(shown.find(line("1001", "Big check", "2345678.01")), std::string::npos) << mode << shown;
+        write_side(dir, "BA", "1010", {{"~~~~~~", "", "1000.00"}, {"1001", "Big check", "9999999.99"}});
+        write_side(dir, "BO", "1010", {{"~~~~~~", "", "875.00"}});
+    }
 }
 
 TEST_F(CliTest, LinesOfTheWrongShapeChangeNothing) {

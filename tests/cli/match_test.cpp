@@ -304,7 +304,7 @@ TEST_F(MatchTest, ARefusedLineChangesNothing) {
         {"an amount no list line shows", "2026-11-30,1001,CHECK,-125.00\n2026-11-30,,INTEREST,\"12,345,678.00\"\n",
          ":3: amount 12345678.00 is more than a list line can show"},
         {"a check cleared at the most cents there are", "2026-11-30,1001,CHECK,\"-92,233,720,368,547,758.07\"\n",
-         ":2: amount -92233720368547758.07 is more than a list line can show"},
+         ":2: clearing check 1001 leaves a difference no list line can show for the book side"},
         {"no letter left for an adjustment", [] {
              std::string rows;
              for (int i = 0; i < 26; ++i) rows += "2026-11-30,,FEE " + std::to_string(i) + " SERVICE CHARGE,-1.00\n";

@@ -159,7 +159,7 @@ TEST_F(PlanTest, WhatTheWorksheetCannotTakeRefusesThePlanAtItsLine) {
     const Case cases[] = {
         {"a description the code page lacks", {{"2026-11-30", "", "日本 SERVICE CHARGE", -100}}, matching::Refusal::text_not_in_code_page, 2},
         {"an adjustment no line shows", {{"2026-11-30", "", "INTEREST", 1234567800}}, matching::Refusal::amount_too_wide, 2},
-        {"a check cleared at the most cents there are", {{"2026-11-30", "1001", "CHECK", INT64_MIN + 1}}, matching::Refusal::amount_too_wide, 2},
+        {"a check cleared at the most cents there are", {{"2026-11-30", "1001", "CHECK", INT64_MIN + 1}}, matching::Refusal::difference_too_wide, 2},
         {"no letter left for an adjustment (one taken already)", fees, matching::Refusal::no_free_key, 27},
     };
     for (const Case& c : cases) {
