@@ -157,7 +157,7 @@ int end_change(const std::string& account, const std::vector<std::string>& creat
         // The rewrite let the account go: it is held again for the tidying.
         const auto& ws = worksheet::state();
         const std::string stem(common::trim_blanks(ws.chosen_account));
-        if (worksheet::hold_account(ws.data_directory, stem, 0).hold != worksheet::Hold::in_use) remove_unwritten(created);
+        if (worksheet::hold_account(ws.folder, stem, 0).hold != worksheet::Hold::in_use) remove_unwritten(created);
         worksheet::let_account_go();
         return exit_failure;
     }

@@ -154,9 +154,8 @@ host::Ledger demo_ledger() {
 bool write_started_worksheet(const std::string& folder) {
     worksheet::reset_state();
     auto& ws = worksheet::state();
-    ws.data_directory = folder;
     ws.chosen_account = demo_account;
-    const worksheet::LoadOutcome loaded = worksheet::load_worksheet(ws.data_directory, ws.chosen_account, common::Access::read_write, 0);
+    const worksheet::LoadOutcome loaded = worksheet::load_worksheet(folder, ws.chosen_account, common::Access::read_write, 0);
     if (loaded.result != worksheet::LoadOutcome::loaded) {
         worksheet::leave_account_unwritten();
         complain("cannot write " + shown_name(loaded.file) + ": " + loaded.error.reason);

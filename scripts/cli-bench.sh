@@ -8,7 +8,8 @@
 # gone; the JSON forms of show and match beside their text forms, in time and
 # in peak memory. Each is the median of several runs, given as a ratio to a
 # floor that any machine has: LC_ALL=C sort of the full company's list lines
-# (of the statement file's lines, for match), or to the text form for JSON.
+# (of the account's list lines and the statement's lines together, for
+# match), or to the text form for JSON.
 # Missing a goal is reported, not failed; the exit status is non-zero only
 # when something cannot be built or run.
 #
@@ -110,7 +111,7 @@ run_show_equal() { "$ledgpair" show "$work/equal" "$account" >/dev/null 2>"$err"
 run_report_equal() { "$ledgpair" report "$work/equal" "$account" --date 11-30-2026 >/dev/null 2>"$err"; }
 run_show_ending() { "$ledgpair" show "$work/ending" "$account" >/dev/null 2>"$err"; }
 run_report_ending() { "$ledgpair" report "$work/ending" "$account" --date 11-30-2026 >/dev/null 2>"$err"; }
-run_statement_floor() { LC_ALL=C sort "$work/statement.csv" >/dev/null 2>"$err"; }
+run_statement_floor() { LC_ALL=C sort "$work/statement-shuffled" >/dev/null 2>"$err"; }
 run_match_csv() { "$ledgpair" match "$work/statement" "$account" "$work/statement.csv" >/dev/null 2>"$err"; }
 run_match_qif() { "$ledgpair" match "$work/statement" "$account" "$work/statement.qif" >/dev/null 2>"$err"; }
 run_cleared_csv() { "$ledgpair" match "$work/cleared" "$account" "$work/statement.csv" >/dev/null 2>"$err"; }
@@ -145,6 +146,10 @@ ms() { printf '%d.%d' $(($1 / 1000)) $(($1 % 1000 / 100)); }
 # shuffled so that sort has real work.
 "$ledgpair" show "$work/full" "$account" 2>"$err" | shuf >"$work/shuffled" || fail "show of the full company failed"
 floor_lines=$(wc -l <"$work/shuffled")
+# The statement rows' floor: the text match works through, the account's
+# list lines and the statement's lines together.
+{ "$ledgpair" show "$work/statement" "$account" 2>"$err" && cat "$work/statement.csv"; } | shuf >"$work/statement-shuffled" ||
+  fail "show of the statement company failed"
 
 # Round 0 is the warm-up. Each round times every case once, so a machine that
 # gets busier or quieter on the way changes the floor as much as the cases.
@@ -192,10 +197,10 @@ equal_lines=$bank_count
 count_bank_lines "$work/ending"
 ending_lines=$bank_count
 
-statement_lines=$(wc -l <"$work/statement.csv")
+statement_lines=$(wc -l <"$work/statement-shuffled")
 echo "ledgpair at the module's limits: median of $runs runs after one warm-up ($build)"
 printf '%-44s %8s ms\n' "floor: LC_ALL=C sort of $floor_lines shuffled lines" "$(ms "${median[floor]}")"
-printf '%-44s %8s ms\n' "statement floor: LC_ALL=C sort of $statement_lines lines" "$(ms "${median[statement_floor]}")"
+printf '%-44s %8s ms\n' "floor: sort of $statement_lines worksheet and statement lines" "$(ms "${median[statement_floor]}")"
 # Goals like 1.5 are compared in hundredths.
 within() {  # value, of, goal
   local goal_100

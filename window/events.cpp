@@ -27,8 +27,12 @@ std::string part(const std::string& line, std::size_t first, std::size_t width) 
     return first - 1 < line.size() ? line.substr(first - 1, width) : std::string();
 }
 
+// The data directory the module was called with, as given: file names are
+// formed from it untrimmed.
+std::string the_data_directory;
+
 void account_choice() {
-    if (!worksheet::choose_account()) platform::destroy_main_window();
+    if (!worksheet::choose_account(the_data_directory)) platform::destroy_main_window();
 }
 
 void double_click_delete(int list) {
@@ -138,7 +142,7 @@ void guarded(Work work) {
     try {
         work();
     } catch (...) {
-        worksheet::state().files_read = false;
+        worksheet::forbid_writing_back();
         platform::default_beep();
     }
 }
@@ -181,7 +185,7 @@ void dispatch(int notification, int control) {
     case commands::quick_help: show_quick_help(); break;
     case commands::help_contents: show_help_contents(); break;
     case commands::about: show_about(); break;
-    case commands::print_reconciliation: report::print_reconciliation(ws.data_directory); break;
+    case commands::print_reconciliation: report::print_reconciliation(the_data_directory); break;
     case commands::change_bank_account: change_bank_account(); break;
     case commands::update_bank_side:
         update_bank_side();
@@ -223,6 +227,8 @@ void right_click_fill() {
 }  // namespace
 
 void on_destroy() { common::close_all_files(); }
+
+void set_data_directory(const std::string& data_directory) { the_data_directory = data_directory; }
 
 platform::MainWindowHandlers main_window_handlers() {
     return {on_init, on_timer, on_command, is_transparent_caption, on_right_button_down, on_destroy};

@@ -3,9 +3,14 @@
 // system as well as in the real one.
 #pragma once
 
+#include <string>
+
 #include "platform/window.h"
 
 namespace window {
+
+// The data directory of this call of the module, as the host gave it.
+void set_data_directory(const std::string& data_directory);
 
 void on_init();
 void on_timer(int timer);

@@ -89,7 +89,8 @@ void empty_worksheet() {
 LoadOutcome load_worksheet(const std::string& data_directory, std::string& account, common::Access access, unsigned wait_ms) {
     Worksheet& ws = state();
     empty_worksheet();
-    ws.files_read = false;
+    ws.may_write_back = false;
+    ws.folder = data_directory;
 
     const std::string stem = account_stem(account);
     LoadOutcome outcome;
@@ -133,7 +134,7 @@ LoadOutcome load_worksheet(const std::string& data_directory, std::string& accou
     ws.book.data = open_side_file(names.book_data, data_record_length);
     ws.bank.index = open_side_file(names.bank_index, index_record_length);
     ws.book.index = open_side_file(names.book_index, index_record_length);
-    ws.files_read = finished && common::is_open(ws.bank.data) && common::is_open(ws.book.data) && common::is_open(ws.bank.index) &&
+    ws.may_write_back = finished && common::is_open(ws.bank.data) && common::is_open(ws.book.data) && common::is_open(ws.bank.index) &&
                     common::is_open(ws.book.index);
 
     // Each side's rows go in while its list's repainting is suspended, and

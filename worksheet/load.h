@@ -27,7 +27,7 @@ struct LoadOutcome {
 // in line order, with both balances shown. Forms the account stem, so the
 // chosen account number carries "$" for its first "." from here on. Sides
 // whose files could not be read show empty, and then the worksheet is not
-// written back (files_read stays false).
+// written back (may_write_back stays false).
 //
 // Read only, nothing is created and a rewrite that was interrupted is not
 // finished; its new files are read where the finish would put them, and a

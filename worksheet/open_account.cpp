@@ -40,7 +40,6 @@ Opening try_to_open(const std::string& data_directory, const std::string& accoun
     if (auto failed = ledger::open_ledger_files(data_directory, common::Access::read_only, platform::Sharing::read)) {
         return {failed->error.in_use ? Opening::in_use : Opening::cannot_open, failed->file, failed->error};
     }
-    ws.data_directory = data_directory;
     ws.chosen_account = common::fit(account, key_width);
     std::string stem_probe = ws.chosen_account;
     const std::string stem = account_stem(stem_probe);
@@ -145,15 +144,15 @@ Opening open_account_for(const std::string& data_directory, const std::string& a
     }
 }
 
-bool choose_account() {
+bool choose_account(const std::string& data_directory) {
     Worksheet& ws = state();
     std::int16_t mode = ledger::show_picker;
-    ws.chosen_account = ledger::pick_account(ws.data_directory, mode, ledger::select_mode);
+    ws.chosen_account = ledger::pick_account(data_directory, mode, ledger::select_mode);
     if (ws.chosen_account.empty()) {
         give_up();
         return false;
     }
-    return open_account(ws.data_directory) != OpenResult::no_account;
+    return open_account(data_directory) != OpenResult::no_account;
 }
 
 }  // namespace worksheet

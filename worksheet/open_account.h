@@ -28,7 +28,7 @@ OpenResult open_account(const std::string& data_directory, common::Access access
 // Picks an account (select mode) and opens it. False when no account was
 // chosen: every file is closed and the no-worksheet flag set, and the caller
 // closes the window.
-bool choose_account();
+bool choose_account(const std::string& data_directory);
 
 // Leaves the open account: closes every file, writes the worksheet back
 // (nothing is written while the no-worksheet flag is set, which it clears)

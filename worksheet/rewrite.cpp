@@ -154,8 +154,8 @@ namespace {
 
 std::optional<WriteFailure> write_new_worksheet(const Worksheet& ws) {
     const std::string stem(common::trim_blanks(ws.chosen_account));
-    const auto files = replacements(ws.data_directory, stem);
-    const std::string marker = ready_marker(ws.data_directory, stem);
+    const auto files = replacements(ws.folder, stem);
+    const std::string marker = ready_marker(ws.folder, stem);
     const SideBytes bank = side_bytes(ws.bank);
     const SideBytes book = side_bytes(ws.book);
     const std::array<const std::vector<std::uint8_t>*, 4> contents{&bank.data, &book.data, &bank.index, &book.index};
@@ -183,7 +183,7 @@ std::optional<WriteFailure> rewrite_worksheet() {
     Worksheet& ws = state();
     common::close_all_files();
     std::optional<WriteFailure> failed;
-    if (!ws.no_worksheet && ws.files_read) failed = write_new_worksheet(ws);
+    if (!ws.no_worksheet && ws.may_write_back) failed = write_new_worksheet(ws);
     ws.no_worksheet = false;
     common::close_all_files();
     let_account_go();

@@ -25,6 +25,8 @@ std::string& edit_buffer(int text_box) {
     return the_worksheet.edit_buffers[text_box - controls::first_text_box];
 }
 
+void forbid_writing_back() { the_worksheet.may_write_back = false; }
+
 void reset_state() {
     let_account_go();
     the_worksheet = Worksheet{};

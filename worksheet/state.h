@@ -40,15 +40,16 @@ struct Side {
 };
 
 struct Worksheet {
-    std::string data_directory;
+    // The folder the worksheet was loaded from: the rewrite writes it back there.
+    std::string folder;
     // As returned by the picker; after loading, 6 characters with "$" for
     // its first ".".
     std::string chosen_account;
     bool no_worksheet = false;
-    // False when a worksheet file could not be opened at loading: what is in
-    // memory is then not the whole worksheet, and the rewrite must not
-    // replace the files with it.
-    bool files_read = false;
+    // True only while what is in memory is the whole worksheet as loaded and
+    // changed by operations that ran to their end: the rewrite writes back
+    // nothing else (a file not opened at loading, an event that failed half-way).
+    bool may_write_back = false;
     Side bank{controls::bank_list, controls::bank_balance, {}, 0, {}, {}, {}, true};
     Side book{controls::book_list, controls::book_balance, {}, 0, {}, {}, {}, true};
 
@@ -70,5 +71,9 @@ std::string& edit_buffer(int text_box);
 
 // Back to the state of a freshly loaded module (used between tests).
 void reset_state();
+
+// From now on the worksheet in memory is not written back: an event failed
+// half-way through changing it.
+void forbid_writing_back();
 
 }  // namespace worksheet

@@ -21,7 +21,7 @@ void reload() {
     common::close_all_files();
     auto& ws = worksheet::state();
     ws.chosen_account = "1010";
-    worksheet::load_worksheet(ws.data_directory, ws.chosen_account);
+    worksheet::load_worksheet(ws.folder, ws.chosen_account);
 }
 
 // Opens the worksheet written in `dir`, then times loading it again.

@@ -370,7 +370,7 @@ TEST_F(CliTest, TheWindowAndTheCommandLineKeepEachOtherOut) {
     headless::attach_main_window(window::main_window_layout(dir.path(), 32, 1024), window::main_window_handlers());
     headless::show_main_window();
     ASSERT_EQ(open_account_in(dir.path(), "1010"), worksheet::OpenResult::opened);
-    ASSERT_TRUE(worksheet::state().files_read);
+    ASSERT_TRUE(worksheet::state().may_write_back);
     const auto open_in_window = snapshot();
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"apply", "--wait", "0", dir.path(), "1010"}, {"show", "--wait", "0", dir.path(), "1010"}}) {
@@ -409,7 +409,7 @@ TEST_F(CliTest, TheWindowAndTheCommandLineKeepEachOtherOut) {
     headless::attach_main_window(window::main_window_layout(dir.path(), 32, 1024), window::main_window_handlers());
     headless::show_main_window();
     ASSERT_EQ(open_account_in(dir.path(), "1010"), worksheet::OpenResult::opened);
-    EXPECT_FALSE(worksheet::state().files_read);
+    EXPECT_FALSE(worksheet::state().may_write_back);
     EXPECT_TRUE(worksheet::state().bank.lines.empty());
     headless::type(controls::bank_key_box, "1003");
     headless::type(controls::bank_key_box + 1, "Typed meanwhile");

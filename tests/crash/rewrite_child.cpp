@@ -59,10 +59,10 @@ int main(int argc, char** argv) {
 
     testing_support::reset_module();
     auto& ws = worksheet::state();
-    ws.data_directory = argv[1];
+    const std::string folder = argv[1];
     ws.chosen_account = argv[2];
-    worksheet::load_worksheet(ws.data_directory, ws.chosen_account);
-    if (!ws.files_read || !change_side(worksheet::bank_side, "ZB", "54321.09") ||
+    worksheet::load_worksheet(folder, ws.chosen_account);
+    if (!ws.may_write_back || !change_side(worksheet::bank_side, "ZB", "54321.09") ||
         !change_side(worksheet::book_side, "ZO", "-12.34")) {
         return 3;
     }

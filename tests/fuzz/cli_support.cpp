@@ -218,7 +218,7 @@ Sides reloaded() {
     reset_module();
     std::string chosen = account;
     FUZZ_CHECK(worksheet::load_worksheet(data_directory, chosen, common::Access::read_only, 0).result == worksheet::LoadOutcome::loaded);
-    FUZZ_CHECK(worksheet::state().files_read);
+    FUZZ_CHECK(worksheet::state().may_write_back);
     Sides sides = lines_in_memory();
     worksheet::leave_account_unwritten();
     FUZZ_CHECK(memory::open_handles() == 0);

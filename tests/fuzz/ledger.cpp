@@ -439,7 +439,6 @@ void one_input(std::span<const std::uint8_t> input) {
 
     // Opening the account as the window does, the picker answering as scripted.
     worksheet::Worksheet& ws = worksheet::state();
-    ws.data_directory = folder;
     ws.chosen_account = choices.account;
     headless::queue_dialog_actions(choices.picker_answer);
     const worksheet::OpenResult opened = worksheet::open_account(folder);

@@ -55,9 +55,8 @@ Shown load(common::Access access) {
     common::close_all_files();
     worksheet::reset_state();
     worksheet::Worksheet& ws = worksheet::state();
-    ws.data_directory = data_directory;
     ws.chosen_account = account_number;
-    worksheet::load_worksheet(ws.data_directory, ws.chosen_account, access);
+    worksheet::load_worksheet(data_directory, ws.chosen_account, access);
     return {lines_of(ws.bank), lines_of(ws.book), ws.bank.balance, ws.book.balance};
 }
 
@@ -122,7 +121,7 @@ void run(std::span<const std::uint8_t> input) {
 
     const Shown first = load(common::Access::read_write);
     if (looked) FUZZ_CHECK(first == *looked);
-    const bool read_whole = worksheet::state().files_read;
+    const bool read_whole = worksheet::state().may_write_back;
     FUZZ_CHECK(read_whole == !held);
     // Held while open; what the opening made besides the lock (files that
     // were missing, empty) is what a worksheet not read whole keeps.

@@ -38,14 +38,13 @@ protected:
     void SetUp() override {
         reset_module();
         ASSERT_TRUE(host::write_ledger(dir.path(), company));
-        worksheet::state().data_directory = dir.path();
     }
     void TearDown() override { common::close_all_files(); }
 
     // Runs the account choice with the user's actions in the pickers it opens.
     bool choose(std::vector<std::vector<DialogAction>> pickers) {
         for (auto& actions : pickers) headless::queue_dialog_actions(std::move(actions));
-        return worksheet::choose_account();
+        return worksheet::choose_account(dir.path());
     }
 
     static std::vector<DialogAction> pick_row(int row) { return {{DialogAction::select, row}, {DialogAction::press, picker_ok}}; }

@@ -64,7 +64,6 @@ void reset_module() {
 }
 
 worksheet::OpenResult open_account_in(const std::string& folder, const std::string& account) {
-    worksheet::state().data_directory = folder;
     worksheet::state().chosen_account = account;
     return worksheet::open_account(folder);
 }
@@ -75,9 +74,8 @@ void open_worksheet(const TempDir& dir, const std::string& account, bool keep_op
     ledger::reset_ledger_state();
     headless::reset();
     auto& ws = worksheet::state();
-    ws.data_directory = dir.path();
     ws.chosen_account = account;
-    worksheet::load_worksheet(ws.data_directory, ws.chosen_account);
+    worksheet::load_worksheet(dir.path(), ws.chosen_account);
 }
 
 std::vector<Rec> side_of_size(int n, const char* prefix) {

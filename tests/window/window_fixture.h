@@ -38,7 +38,7 @@ protected:
         ASSERT_TRUE(host::write_ledger(dir.path(), small_company));
         write_side(dir, "BA", "1010", {{"~~~~~~", "", "1000.00"}, {"1001", "Rent", "-125.00"}, {"DP0115", "Deposit", "300.00"}});
         write_side(dir, "BO", "1010", {{"~~~~~~", "", "1175.00"}});
-        worksheet::state().data_directory = dir.path();
+        window::set_data_directory(dir.path());
     }
     void TearDown() override {
         headless::detach_main_window();

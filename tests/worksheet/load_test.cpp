@@ -128,7 +128,7 @@ TEST_F(LoadTest, TheBalanceOfAbsurdAmountsDoesNotDependOnTheIndexOrder) {
 TEST_F(LoadTest, MissingFilesAreCreatedEmpty) {
     open_worksheet(dir, "10.10");
     EXPECT_EQ(worksheet::state().chosen_account, "10$10 ");
-    EXPECT_TRUE(worksheet::state().files_read);
+    EXPECT_TRUE(worksheet::state().may_write_back);
     for (const auto* name : {"BA10$10", "BO10$10", "BA10$10.IDX", "BO10$10.IDX"}) {
         EXPECT_TRUE(dir.exists(name)) << name;
         EXPECT_EQ(dir.read(name).size(), 0u) << name;
@@ -150,7 +150,7 @@ TEST_F(LoadTest, LoadingTwiceShowsEachEntryOnce) {
     common::close_all_files();
     auto& ws = worksheet::state();
     ws.chosen_account = "1010";
-    worksheet::load_worksheet(ws.data_directory, ws.chosen_account);
+    worksheet::load_worksheet(dir.path(), ws.chosen_account);
     EXPECT_EQ(ws.bank.lines.size(), 2u);
     EXPECT_EQ(headless::rows(bank_list).size(), 2u);
     EXPECT_EQ(headless::text(bank_balance), "14.00");
@@ -169,7 +169,7 @@ TEST_F(LoadTest, AFileThatCannotBeOpenedLeavesTheWorksheetUnread) {
     const auto held = common::open_record_file(dir.path() + "\\BO1010.IDX", 8);
     open_worksheet(dir, "1010", true);
     auto& ws = worksheet::state();
-    EXPECT_FALSE(ws.files_read);
+    EXPECT_FALSE(ws.may_write_back);
     EXPECT_EQ(ws.bank.lines.size(), 1u);
     EXPECT_TRUE(ws.book.lines.empty());
     (void)held;

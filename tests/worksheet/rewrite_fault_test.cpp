@@ -78,7 +78,7 @@ TEST_F(RewriteFaultTest, EveryStepThatFailsIsToldAndLeavesTheOldWorksheetOrTheNe
         work();
         faulty::reset();
         TempDir probe;
-        worksheet::state().data_directory = probe.path();
+        worksheet::state().folder = probe.path();
         ASSERT_FALSE(worksheet::rewrite_worksheet());
         const int calls = step.calls();
         ASSERT_GT(calls, 0) << step.name;

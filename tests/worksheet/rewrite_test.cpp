@@ -119,7 +119,7 @@ TEST_F(RewriteTest, ZeroAmountsAreWrittenOnceMoreThenDropped) {
 TEST_F(RewriteTest, NoWorksheetFlagTouchesNothingAndIsCleared) {
     worksheet::reset_state();
     auto& ws = worksheet::state();
-    ws.data_directory = dir.path();
+    ws.folder = dir.path();
     ws.chosen_account = "1010";
     ws.no_worksheet = true;
     worksheet::rewrite_worksheet();
@@ -135,7 +135,7 @@ TEST_F(RewriteTest, AWorksheetThatWasNotReadIsNotOverwritten) {
     // Another holder keeps the book index while the account is opened.
     auto held = common::open_record_file(dir.path() + "\\BO1010.IDX", 8);
     open_worksheet(dir, "1010", true);
-    ASSERT_FALSE(worksheet::state().files_read);
+    ASSERT_FALSE(worksheet::state().may_write_back);
     worksheet::rewrite_worksheet();  // also closes the holder: it went through the same table
     EXPECT_EQ(dir.read("BO1010"), before_data);
     EXPECT_EQ(dir.read("BO1010.IDX"), before_index);
