@@ -243,18 +243,12 @@ HWND child_with_class(HWND parent, const char* window_class) {
     throw Stuck{std::string("a child of class ") + window_class};
 }
 
-// By its mnemonic: the menu bar of another process is not ours to measure.
-void open_file_menu(HWND main, DWORD thread) {
-    wait_for([&] { return GetForegroundWindow() == main; }, "the main window in the foreground");
-    gui::press_with(VK_MENU, 'F');
-    gui::wait_window({"#32768", "", false, thread}, "the File menu opening");
-}
-
-// File, Print Reconcilliation, the date typed over today's and OK: the
+// File, Print Reconcilliation (by the mnemonics: the menu bar of another
+// process is not ours to measure), the date typed over today's and OK: the
 // module writes the report and opens the picker, which is returned.
 HWND print_until_picker(HWND main, DWORD thread, const std::string& date) {
-    open_file_menu(main, thread);
-    gui::press('R');
+    session::menu_command_by_keys(main, 'F', 'R', "File, Print Reconcilliation",
+                                  gui::window_shown({"#32770", "Print Bank Reconcilliation", false, thread}));
     HWND prompt = wait_date_prompt(thread);
     HWND edit = child_with_class(prompt, "edit");
     gui::click_window(edit);
@@ -341,9 +335,7 @@ void print_session(const std::string& company, const std::string& date, const Pr
     gui::double_click(gui::row_rect(list, row_of(gui::rows_of(list), drawn)));
     wait_run_ended(dialog, main, thread, "printing on " + drawn.name);
 
-    open_file_menu(main, thread);
-    gui::press('X');
-    gui::wait_gone(main, "the main window closing on Exit");
+    session::leave_by_menu(main);
     if (WaitForSingleObject(host.hProcess, 10000) != WAIT_OBJECT_0) throw Stuck{"glhost.exe ending"};
     DWORD code = 1;
     GetExitCodeProcess(host.hProcess, &code);
