@@ -15,7 +15,8 @@
 #
 # Esc and Cancel in the picker print nothing; the libraries are also called
 # directly (every way out of the picker, SpoolText's answers to what it cannot
-# print and to a printer taken away under it, the picker with no printer at all). Needs root: cupsd, and cups-pdf's
+# print and to a printer taken away under it, the picker with no server and
+# with a server of no queue). Needs root: cupsd, and cups-pdf's
 # configuration, which it reads from /etc/cups only. Prints "N passed, M failed".
 #
 #   tests/wine/print_to_cups.sh [BUILD_DIR] [--picture FILE]
@@ -108,11 +109,6 @@ cupsd_pid=$!
 export CUPS_SERVER=$work/cups.sock  # Wine's printing reads it too
 for _ in $(seq 100); do lpstat -r 2>/dev/null | grep -q 'is running' && break; sleep 0.05; done
 lpstat -r 2>/dev/null | grep -q 'is running' || give_up "cupsd did not start: $(cat "$work/log/cupsd.out" "$work/log/error_log" 2>/dev/null)"
-# lpadmin says on stderr that printer drivers are deprecated; it is the queues that matter.
-lpadmin -p PDF -v "cups-pdf:/$pdf_conf_name" -P "$work/pdf.ppd" -E 2>/dev/null &&
-  lpadmin -p Text_Only -v "file://$work/out/text-only.prn" -P "$work/capture.ppd" -E 2>/dev/null &&
-  lpadmin -p Text_Only_Drawn -v "file://$work/out/drawn.prn" -P "$work/capture.ppd" -E 2>/dev/null &&
-  lpadmin -d Text_Only || give_up "the queues could not be made: $(tail -n 5 "$work/log/error_log" 2>/dev/null)"
 
 # The demo company, with forty more checks so that the report runs to two pages.
 company=$work/company
@@ -136,11 +132,21 @@ completed() {  # QUEUE: how many of its jobs completed
 }
 
 start=$(date +%s%N)
+# The server has no queue yet. Through Win32, Wine answers the same whether
+# its CUPS server has no queue or cannot be reached: no printer, no error
+# (hosts/prnpick.h), so the picker's message covers both.
+echo "-- the picker with no printer to offer"
+check "no server: the message and an empty choice" driver_without_server no-printers
+check "a server with no queue: the message and an empty choice" driver no-printers
+
+# lpadmin says on stderr that printer drivers are deprecated; it is the queues that matter.
+lpadmin -p PDF -v "cups-pdf:/$pdf_conf_name" -P "$work/pdf.ppd" -E 2>/dev/null &&
+  lpadmin -p Text_Only -v "file://$work/out/text-only.prn" -P "$work/capture.ppd" -E 2>/dev/null &&
+  lpadmin -p Text_Only_Drawn -v "file://$work/out/drawn.prn" -P "$work/capture.ppd" -E 2>/dev/null &&
+  lpadmin -d Text_Only || give_up "the queues could not be made: $(tail -n 5 "$work/log/error_log" 2>/dev/null)"
+
 echo "-- the libraries called directly"
 check "the picker's answers and SpoolText's refusals" driver library "Text_Only|CUPS:Text_Only" "PDF|CUPS:PDF" "Text_Only_Drawn|CUPS:Text_Only_Drawn"
-echo "-- the picker with no printer installed"
-# A server that is not there: Wine then lists no printer.
-check "no printer: a message and an empty choice" driver_without_server no-printers
 
 echo "-- a printer that goes away while the program runs"
 printer_gone() {
