@@ -175,10 +175,12 @@ HANDLE host_job() {
 
 }  // namespace
 
-HostProcess::HostProcess(const std::string& directory) {
+HostProcess::HostProcess(const std::string& directory) : HostProcess(directory, fixtures::run_folder()) {}
+
+HostProcess::HostProcess(const std::string& directory, const std::string& folder) {
     call.directory = directory;
     std::string command = "\"";
-    command.append(fixtures::run_folder()).append("glhost.exe\" \"").append(directory).append("\"");
+    command.append(folder).append("glhost.exe\" \"").append(directory).append("\"");
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     // Suspended until it is in the job, so that no window of it can escape.

@@ -64,14 +64,15 @@ void leave_by_menu(HWND main);
 // The same, then waits for the call to return.
 void exit_by_menu(Call& call, HWND main, unsigned return_ms = 10000);
 
-// glhost.exe from the run folder on `directory`, a process of its own. Its
-// main thread calls RECONCILE, so `call` names that thread and holds no
-// handle: the process's end is the call's return.
+// glhost.exe from the run folder (or `folder`) on `directory`, a process of
+// its own. Its main thread calls RECONCILE, so `call` names that thread and
+// holds no handle: the process's end is the call's return.
 struct HostProcess {
     PROCESS_INFORMATION info{};
     Call call;
 
     explicit HostProcess(const std::string& directory);
+    HostProcess(const std::string& directory, const std::string& folder);
     // One still running (its scenario got stuck) is ended: its windows must
     // not stand in the way of the next scenario.
     ~HostProcess();
