@@ -33,7 +33,9 @@ struct Outcome {
     DWORD error = ERROR_SUCCESS;
 };
 
-Outcome failed(std::int32_t answer, std::string reason, DWORD error = ERROR_SUCCESS) { return {answer, std::move(reason), error}; }
+Outcome failed(std::int32_t answer, std::string reason, DWORD error = ERROR_SUCCESS) {
+    return {answer, std::move(reason), error};
+}
 
 // The failure of the call just made, its error read before anything can
 // change it. Each call is preceded by SetLastError(ERROR_SUCCESS): one that
@@ -100,7 +102,9 @@ bool driver_and_port(HANDLE printer, std::string& driver, std::string& port) {
 Outcome print_raw(HANDLE printer, const std::string& bytes) {
     DOC_INFO_1A document{const_cast<char*>(document_name), nullptr, const_cast<char*>("RAW")};
     SetLastError(ERROR_SUCCESS);
-    if (StartDocPrinterA(printer, 1, reinterpret_cast<BYTE*>(&document)) == 0) return call_failed(result::not_started, message::not_started);
+    if (StartDocPrinterA(printer, 1, reinterpret_cast<BYTE*>(&document)) == 0) {
+        return call_failed(result::not_started, message::not_started);
+    }
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         DWORD written = 0;
@@ -241,7 +245,9 @@ Outcome spool(const char* command, std::string& printer) {
 
     PrinterHandle handle;
     SetLastError(ERROR_SUCCESS);
-    if (!OpenPrinterA(const_cast<char*>(printer.c_str()), &handle.handle, nullptr)) return call_failed(result::no_printer, message::no_such_printer);
+    if (!OpenPrinterA(const_cast<char*>(printer.c_str()), &handle.handle, nullptr)) {
+        return call_failed(result::no_printer, message::no_such_printer);
+    }
     std::string driver, port;
     SetLastError(ERROR_SUCCESS);
     if (!driver_and_port(handle.handle, driver, port)) return call_failed(result::no_printer, message::no_such_printer);

@@ -277,7 +277,8 @@ HWND open_menu(DWORD thread) { return find_window({"#32768", "", false, thread})
 bool quiet(const InputProbe& probe, DWORD thread, const std::vector<HWND>& before) {
     if (!probe.taken() || open_menu(thread) != nullptr) return false;
     const std::vector<HWND> now = thread_windows(thread);
-    return std::all_of(now.begin(), now.end(), [&](HWND w) { return std::find(before.begin(), before.end(), w) != before.end(); });
+    const auto known = [&](HWND w) { return std::find(before.begin(), before.end(), w) != before.end(); };
+    return std::all_of(now.begin(), now.end(), known);
 }
 
 }  // namespace

@@ -196,7 +196,8 @@ Spooled spool_on_thread(SpoolText spool, const char* command, const std::string&
 // The system's own words for an error as a message ends with them.
 std::string system_words(DWORD error) {
     char text[512] = {};
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, sizeof text, nullptr);
+    DWORD n =
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, sizeof text, nullptr);
     while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n')) --n;
     return "\n\n" + std::string(host::system_said) + std::string(text, n);
 }
@@ -464,7 +465,8 @@ int main(int argc, char** argv) {
                             argc == 9 ? argv[8] : nullptr);
         } else {
             std::fprintf(stderr, "usage: print_driver.exe library PRINTERS... | gone NAME READY DONE | no-printers | "
-                                 "session COMPANY DATE PDF RAW DRAWN [READY DONE] | stopped COMPANY DATE PRINTER READY DONE [READY DONE]\n");
+                                 "session COMPANY DATE PDF RAW DRAWN [READY DONE] | "
+                                 "stopped COMPANY DATE PRINTER READY DONE [READY DONE]\n");
             return 2;
         }
     } catch (const Stuck& stuck) {
