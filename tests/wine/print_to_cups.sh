@@ -155,16 +155,18 @@ echo "-- the libraries called directly"
 check "the picker's answers, SpoolText's refusals and their messages" driver library "Text_Only|CUPS:Text_Only" "PDF|CUPS:PDF" "Text_Only_Drawn|CUPS:Text_Only_Drawn"
 
 echo "-- a printer that goes away while the program runs"
+# A raw job (its name makes it a text-only driver): the drawn one meets a
+# spooler that does not take it at the end of this script.
 printer_gone() {
-  lpadmin -p Gone -v "file://$work/out/gone.prn" -P "$work/capture.ppd" -E 2>/dev/null || return 1
-  driver gone Gone "$(windows "$work/gone-ready")" "$(windows "$work/gone-done")" &
+  lpadmin -p Text_Only_Gone -v "file://$work/out/gone.prn" -P "$work/capture.ppd" -E 2>/dev/null || return 1
+  driver gone Text_Only_Gone "$(windows "$work/gone-ready")" "$(windows "$work/gone-done")" &
   local pid=$!
   for _ in $(seq 300); do [ -s "$work/gone-ready" ] && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-  lpadmin -x Gone
+  lpadmin -x Text_Only_Gone
   touch "$work/gone-done"
   wait "$pid" && [ ! -e "$work/out/gone.prn" ]
 }
-check "SpoolText's answer and message on a printer gone, and no job" printer_gone
+check "SpoolText's answer and message on a raw printer gone, and no job" printer_gone
 
 # The driver's arguments, with two more when FILE is given: the driver
 # holds a window open, writes its rectangle to the first and goes on once
