@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/library_message.h"
 #include "hosts/prnpick.h"
 #include "platform/win32/dialog_template.h"
 
@@ -26,24 +27,43 @@ struct Printer {
     std::string name, port;
 };
 
+struct Listing {
+    std::vector<Printer> printers;
+    bool answered = true;
+    DWORD failure = ERROR_SUCCESS;  // the error of the spooler's failed answer
+};
+
+Listing not_answering(DWORD error) {
+    Listing l;
+    l.answered = false;
+    l.failure = error;
+    return l;
+}
+
 // The choice's fields are separated by "*": a printer whose name or port
 // holds one could not be told apart from the next field, so it is not offered.
-std::vector<Printer> installed_printers() {
-    std::vector<Printer> printers;
+Listing installed_printers() {
     const DWORD which = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
+    std::vector<BYTE> buffer;
     DWORD needed = 0, count = 0;
-    EnumPrintersA(which, nullptr, 2, nullptr, 0, &needed, &count);
-    if (needed == 0) return printers;
-    std::vector<BYTE> buffer(needed);
-    if (!EnumPrintersA(which, nullptr, 2, buffer.data(), needed, &needed, &count)) return printers;
+    // Asked for the size first; a printer added in between asks for more.
+    for (int attempt = 0;; ++attempt) {
+        SetLastError(ERROR_SUCCESS);
+        if (EnumPrintersA(which, nullptr, 2, buffer.data(), static_cast<DWORD>(buffer.size()), &needed, &count)) break;
+        const DWORD error = GetLastError();
+        if (error != ERROR_INSUFFICIENT_BUFFER || attempt == 3) return not_answering(error);
+        buffer.resize(needed);
+    }
+    Listing l;
+    if (buffer.empty()) return l;
     const auto* info = reinterpret_cast<const PRINTER_INFO_2A*>(buffer.data());
     for (DWORD i = 0; i < count; ++i) {
         const std::string name = info[i].pPrinterName != nullptr ? info[i].pPrinterName : "";
         const std::string port = info[i].pPortName != nullptr ? info[i].pPortName : "";
         if (name.empty() || name.find('*') != std::string::npos || port.find('*') != std::string::npos) continue;
-        printers.push_back({name, port});
+        l.printers.push_back({name, port});
     }
-    return printers;
+    return l;
 }
 
 std::string default_printer() {
@@ -124,15 +144,6 @@ INT_PTR handle(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     }
 }
 
-// The calling thread's active window: the dialog is modal to it, as the
-// module's own dialogs are to its main window.
-HWND owner_window() {
-    HWND active = GetActiveWindow();
-    if (active != nullptr) return active;
-    HWND foreground = GetForegroundWindow();
-    return foreground != nullptr && GetWindowThreadProcessId(foreground, nullptr) == GetCurrentThreadId() ? foreground : nullptr;
-}
-
 bool pick(Picking& p, HWND owner) {
     using namespace platform::win32;
     DialogTemplate d = dialog_template(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 280, 138}, picker::caption);
@@ -155,13 +166,20 @@ BSTR answer(const std::string& choice) { return SysAllocStringByteLen(choice.dat
 
 extern "C" BSTR __stdcall PICKPRINTER(std::int32_t*, BSTR*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*) {
     try {
-        HWND owner = owner_window();
+        // The dialog is modal to the calling thread's window, as the module's
+        // own dialogs are to its main window.
+        HWND owner = host::calling_thread_window();
         Picking p;
-        p.printers = installed_printers();
-        if (p.printers.empty()) {
-            MessageBoxA(owner, picker::no_printer_message, picker::caption, MB_OK | MB_ICONEXCLAMATION);
+        const Listing listing = installed_printers();
+        if (!listing.answered) {
+            host::show_problem(host::with_system_words(picker::spooler_silent_message, listing.failure), picker::caption);
             return answer("");
         }
+        if (listing.printers.empty()) {
+            host::show_problem(picker::no_printer_message, picker::caption);
+            return answer("");
+        }
+        p.printers = listing.printers;
         p.default_name = default_printer();
         if (!pick(p, owner)) return answer("");
         const Printer& chosen = p.printers[static_cast<std::size_t>(p.chosen)];

@@ -1,8 +1,9 @@
 // The text-printing library TXTSPOOL.DLL. SpoolText reads the spool command
 // as data, opens the printer it names and prints the report file there: as
 // the file's own bytes (a raw job) on a printer that takes raw text, else as
-// pages drawn through the printer's drawing surface. It shows nothing: every
-// outcome is its answer (hosts/txtspool.h).
+// pages drawn through the printer's drawing surface. It answers how that
+// went (hosts/txtspool.h); the module ignores the answer, so a print that
+// fails is also told to the user here, in words.
 #include <windows.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "hosts/drawn_page.h"
+#include "hosts/library_message.h"
 #include "hosts/spool_job.h"
 #include "hosts/text_printer.h"
 #include "hosts/txtspool.h"
@@ -21,6 +23,27 @@ extern "C" std::int32_t __stdcall SpoolText(std::int32_t flags, const char* comm
 namespace {
 
 namespace result = host::spool_result;
+namespace message = host::spool_message;
+
+// The answer, and for a failure its reason in words and the error of the
+// call that failed (0 when the system gave none).
+struct Outcome {
+    std::int32_t answer = result::printed;
+    std::string reason;
+    DWORD error = ERROR_SUCCESS;
+};
+
+Outcome failed(std::int32_t answer, std::string reason, DWORD error = ERROR_SUCCESS) {
+    return {answer, std::move(reason), error};
+}
+
+// The failure of the call just made, its error read before anything can
+// change it. Each call is preceded by SetLastError(ERROR_SUCCESS): one that
+// fails without saying why then shows no stale words of another.
+Outcome call_failed(std::int32_t answer, const char* reason) {
+    const DWORD error = GetLastError();
+    return {answer, reason, error};
+}
 
 // What the spooler shows in its queue, and what a PDF printer names its file after.
 constexpr const char* document_name = "ledgpair.txt";
@@ -28,20 +51,32 @@ constexpr const wchar_t* document_name_wide = L"ledgpair.txt";
 // Far beyond any report the module writes (two full sides make a few megabytes).
 constexpr DWORD largest_report = 256u << 20;
 
-// The whole file; false when it cannot be opened or read, or is empty.
-bool read_report(const std::string& path, std::string& bytes) {
+// The whole file, or why it cannot be printed: not opened or read, or empty.
+Outcome read_report(const std::string& path, std::string& bytes) {
+    const auto unreadable = [&](DWORD error) {
+        return failed(result::no_report, std::string(message::report_unreadable) + "\n" + path, error);
+    };
+    SetLastError(ERROR_SUCCESS);
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    if (file == INVALID_HANDLE_VALUE) return unreadable(GetLastError());
+    Outcome outcome;
     DWORD high = 0;
+    SetLastError(ERROR_SUCCESS);
     const DWORD size = GetFileSize(file, &high);
-    bool ok = size != INVALID_FILE_SIZE && high == 0 && size > 0 && size <= largest_report;
-    if (ok) {
+    if (size == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) {
+        outcome = unreadable(GetLastError());
+    } else if (high != 0 || size > largest_report) {
+        outcome = unreadable(ERROR_SUCCESS);
+    } else if (size == 0) {
+        outcome = failed(result::no_report, std::string(message::report_empty) + "\n" + path);
+    } else {
         bytes.resize(size);
         DWORD got = 0;
-        ok = ReadFile(file, bytes.data(), size, &got, nullptr) && got == size;
+        SetLastError(ERROR_SUCCESS);
+        if (!ReadFile(file, bytes.data(), size, &got, nullptr) || got != size) outcome = unreadable(GetLastError());
     }
     CloseHandle(file);
-    return ok;
+    return outcome;
 }
 
 struct PrinterHandle {
@@ -64,20 +99,28 @@ bool driver_and_port(HANDLE printer, std::string& driver, std::string& port) {
     return true;
 }
 
-std::int32_t print_raw(HANDLE printer, const std::string& bytes) {
+Outcome print_raw(HANDLE printer, const std::string& bytes) {
     DOC_INFO_1A document{const_cast<char*>(document_name), nullptr, const_cast<char*>("RAW")};
-    if (StartDocPrinterA(printer, 1, reinterpret_cast<BYTE*>(&document)) == 0) return result::not_started;
+    SetLastError(ERROR_SUCCESS);
+    if (StartDocPrinterA(printer, 1, reinterpret_cast<BYTE*>(&document)) == 0) {
+        return call_failed(result::not_started, message::not_started);
+    }
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         DWORD written = 0;
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - sent, 64 * 1024));
+        SetLastError(ERROR_SUCCESS);
         if (!WritePrinter(printer, const_cast<char*>(bytes.data() + sent), chunk, &written) || written == 0) {
+            const Outcome o = call_failed(result::write_failed, message::text_failed);
             AbortPrinter(printer);
-            return result::write_failed;
+            return o;
         }
         sent += written;
     }
-    return EndDocPrinter(printer) ? result::printed : result::write_failed;
+    // The spooler takes the job only now, as a whole.
+    SetLastError(ERROR_SUCCESS);
+    if (!EndDocPrinter(printer)) return call_failed(result::write_failed, message::not_taken);
+    return {};
 }
 
 // The device context and the objects made for it, released in any case.
@@ -137,20 +180,22 @@ void draw_line(const Surface& s, const host::PageLayout& layout, int baseline_of
     }
 }
 
-std::int32_t print_drawn(const std::string& printer, const std::string& bytes) {
+Outcome print_drawn(const std::string& printer, const std::string& path, const std::string& bytes) {
     const std::vector<host::PrintedPage> pages = host::render_pages(bytes);
-    if (pages.empty()) return result::no_report;
+    if (pages.empty()) return failed(result::no_report, std::string(message::report_empty) + "\n" + path);
     std::size_t lines = 1;
     for (const auto& page : pages) lines = std::max(lines, page.lines.size());
 
     Surface s;
+    SetLastError(ERROR_SUCCESS);
     s.dc = CreateDCA("WINSPOOL", printer.c_str(), nullptr, nullptr);
-    if (s.dc == nullptr) return result::not_started;
+    if (s.dc == nullptr) return call_failed(result::not_started, message::not_started);
     const host::PageLayout layout = host::lay_out_page(area_of(s.dc), host::page_columns, lines);
+    SetLastError(ERROR_SUCCESS);
     s.font = CreateFontW(-layout.font_height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New");
     s.pen = CreatePen(PS_SOLID, layout.pen_width, RGB(0, 0, 0));
-    if (s.font == nullptr || s.pen == nullptr) return result::not_started;
+    if (s.font == nullptr || s.pen == nullptr) return call_failed(result::not_started, message::not_started);
     SelectObject(s.dc, s.font);
     SelectObject(s.dc, s.pen);
     SetBkMode(s.dc, TRANSPARENT);
@@ -164,43 +209,77 @@ std::int32_t print_drawn(const std::string& printer, const std::string& bytes) {
     DOCINFOW document{};
     document.cbSize = sizeof document;
     document.lpszDocName = document_name_wide;
-    if (StartDocW(s.dc, &document) <= 0) return result::not_started;
+    SetLastError(ERROR_SUCCESS);
+    if (StartDocW(s.dc, &document) <= 0) return call_failed(result::not_started, message::not_started);
     s.in_document = true;
-    for (const auto& page : pages) {
-        if (StartPage(s.dc) <= 0) return result::write_failed;
-        for (std::size_t row = 0; row < page.lines.size(); ++row) {
-            draw_line(s, layout, baseline_offset, static_cast<int>(row), page.lines[row]);
+    const int count = static_cast<int>(pages.size());
+    for (int page = 1; page <= count; ++page) {
+        const auto page_failed = [&] {
+            const DWORD error = GetLastError();
+            return failed(result::write_failed, message::page_failed(page, count), error);
+        };
+        const auto& lines_of_page = pages[static_cast<std::size_t>(page - 1)].lines;
+        SetLastError(ERROR_SUCCESS);
+        if (StartPage(s.dc) <= 0) return page_failed();
+        for (std::size_t row = 0; row < lines_of_page.size(); ++row) {
+            draw_line(s, layout, baseline_offset, static_cast<int>(row), lines_of_page[row]);
         }
-        if (EndPage(s.dc) <= 0) return result::write_failed;
+        SetLastError(ERROR_SUCCESS);
+        if (EndPage(s.dc) <= 0) return page_failed();
     }
     s.in_document = false;
-    return EndDoc(s.dc) > 0 ? result::printed : result::write_failed;
+    // The spooler takes the job only now, as a whole.
+    SetLastError(ERROR_SUCCESS);
+    if (EndDoc(s.dc) <= 0) return call_failed(result::write_failed, message::not_taken);
+    return {};
 }
 
-std::int32_t spool(const char* command) {
-    if (command == nullptr) return result::bad_command;
+// `printer` is set once the command is read, for the message.
+Outcome spool(const char* command, std::string& printer) {
+    if (command == nullptr) return failed(result::bad_command, message::garbled_request);
     const host::SpoolRead read = host::read_spool_command(command);
-    if (!read.ok) return result::bad_command;
+    if (!read.ok) return failed(result::bad_command, message::garbled_request);
+    printer = read.job.printer;
     std::string bytes;
-    if (!read_report(read.job.file, bytes)) return result::no_report;
+    if (Outcome o = read_report(read.job.file, bytes); o.answer != result::printed) return o;
 
-    PrinterHandle printer;
-    if (!OpenPrinterA(const_cast<char*>(read.job.printer.c_str()), &printer.handle, nullptr)) return result::no_printer;
+    PrinterHandle handle;
+    SetLastError(ERROR_SUCCESS);
+    if (!OpenPrinterA(const_cast<char*>(printer.c_str()), &handle.handle, nullptr)) {
+        return call_failed(result::no_printer, message::no_such_printer);
+    }
     std::string driver, port;
-    if (!driver_and_port(printer.handle, driver, port)) return result::no_printer;
-    if (host::print_raw(read.job, driver, port)) return print_raw(printer.handle, bytes);
-    return print_drawn(read.job.printer, bytes);
+    SetLastError(ERROR_SUCCESS);
+    if (!driver_and_port(handle.handle, driver, port)) return call_failed(result::no_printer, message::no_such_printer);
+    if (host::print_raw(read.job, driver, port)) return print_raw(handle.handle, bytes);
+    return print_drawn(printer, read.job.file, bytes);
+}
+
+void tell(const std::string& printer, const Outcome& o) {
+    const std::string first = printer.empty() ? message::not_printed : message::not_printed_on(printer);
+    host::show_problem(host::with_system_words(first + "\n\n" + o.reason, o.error), message::caption);
 }
 
 }  // namespace
 
 extern "C" std::int32_t __stdcall SpoolText(std::int32_t /*flags: reserved*/, const char* command) {
-    // Nothing may leave through the caller's stdcall frame, and nothing is shown.
+    // Nothing may leave through the caller's stdcall frame.
+    std::string printer;
+    Outcome o;
     try {
-        return spool(command);
+        o = spool(command, printer);
     } catch (const std::bad_alloc&) {
+        // Shown from the constant text alone: there may be no room to make one.
+        MessageBoxA(host::calling_thread_window(), message::out_of_memory, message::caption, MB_OK | MB_ICONEXCLAMATION);
         return result::out_of_memory;
     } catch (...) {
-        return result::write_failed;
+        o = failed(result::write_failed, message::unexpected);
     }
+    if (o.answer == result::printed) return o.answer;
+    try {
+        tell(printer, o);
+    } catch (...) {
+        MessageBoxA(host::calling_thread_window(), message::not_printed, message::caption, MB_OK | MB_ICONEXCLAMATION);
+    }
+    return o.answer;
 }

@@ -1,5 +1,6 @@
 #include "tests/wine/gui.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -115,6 +116,10 @@ HWND wait_window(const WindowQuery& query, const std::string& what, unsigned ms)
     HWND found = nullptr;
     wait_for([&] { return (found = find_window(query)) != nullptr; }, what, ms);
     return found;
+}
+
+std::function<bool()> window_shown(const WindowQuery& query) {
+    return [query] { return find_window(query) != nullptr; };
 }
 
 void wait_gone(HWND window, const std::string& what, unsigned ms) {
@@ -250,19 +255,83 @@ void right_click(const RECT& at) {
 
 void click_window(HWND window) { click(screen_rect(window)); }
 
-void choose_menu(HWND window, int popup, int item, const std::string& what) {
+InputProbe::InputProbe(HWND window) : window_(window) {
+    const RECT spot{0, 0, 1, 1};
+    RedrawWindow(window, &spot, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN);
+}
+
+bool InputProbe::taken() const { return !IsWindow(window_) || !GetUpdateRect(window_, nullptr, FALSE); }
+
+namespace {
+
+BOOL CALLBACK add_window(HWND window, LPARAM windows) {
+    if (class_of(window) != "#32768") reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
+    return TRUE;
+}
+
+HWND open_menu(DWORD thread) { return find_window({"#32768", "", false, thread}); }
+
+// Nothing under way in the thread: it took the input, shows no menu and has
+// no window it did not have before (a dialog may still be hidden until its
+// loop first runs idle).
+bool quiet(const InputProbe& probe, DWORD thread, const std::vector<HWND>& before) {
+    if (!probe.taken() || open_menu(thread) != nullptr) return false;
+    const std::vector<HWND> now = thread_windows(thread);
+    const auto known = [&](HWND w) { return std::find(before.begin(), before.end(), w) != before.end(); };
+    return std::all_of(now.begin(), now.end(), known);
+}
+
+}  // namespace
+
+std::vector<HWND> thread_windows(DWORD thread) {
+    std::vector<HWND> windows;
+    EnumThreadWindows(thread, add_window, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+void work_menu(HWND window, const std::function<void()>& open, const std::function<void(HWND popup)>& choose,
+               const std::function<bool()>& done, const std::string& what) {
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    constexpr int attempts = 5;
+    // Generous: each wait ends on an event; the bound only catches a thread that hangs.
+    constexpr unsigned bound_ms = 20000;
+    for (int attempt = 1;; ++attempt) {
+        const std::vector<HWND> before = thread_windows(thread);
+        open();
+        HWND menu = nullptr;
+        {
+            // Open, and the thread idle in the menu's loop once: a cancel
+            // that was on its way has come by then.
+            const InputProbe probe(window);
+            wait_for([&] { return ((menu = open_menu(thread)) != nullptr && probe.taken()) || quiet(probe, thread, before); },
+                     what + ": the menu opening", bound_ms);
+        }
+        if (menu != nullptr && IsWindowVisible(menu)) {
+            choose(menu);
+            const InputProbe probe(window);
+            wait_for([&] { return done() || quiet(probe, thread, before); }, what, bound_ms);
+            if (done()) return;
+        }
+        if (attempt == attempts) throw Stuck{what + ": the menu closed under the input " + std::to_string(attempts) + " times"};
+        std::printf("    note: %s: the menu closed without the input taking effect; again\n", what.c_str());
+        std::fflush(stdout);
+    }
+}
+
+void choose_menu(HWND window, int popup, int item, const std::string& what, const std::function<bool()>& done) {
     HMENU bar = GetMenu(window);
     RECT r{};
     if (bar == nullptr || !GetMenuItemRect(window, bar, static_cast<UINT>(popup), &r)) throw Stuck{what + ": no menu bar item"};
-    click(r);
     HMENU sub = GetSubMenu(bar, popup);
-    DWORD process = 0;
-    const DWORD thread = GetWindowThreadProcessId(window, &process);
-    HWND shown = wait_window({"#32768", "", false, thread}, what + ": the popup opening");
-    wait_for([&] { return GetMenuItemRect(nullptr, sub, static_cast<UINT>(item), &r) && r.right > r.left; },
-             what + ": the item's place");
-    click(r);
-    wait_gone(shown, what + ": the popup closing");
+    work_menu(
+        window, [&] { click(r); },
+        [&](HWND) {
+            RECT at{};
+            wait_for([&] { return GetMenuItemRect(nullptr, sub, static_cast<UINT>(item), &at) && at.right > at.left; },
+                     what + ": the item's place");
+            click(at);
+        },
+        done, what);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct WindowQuery {
 };
 HWND find_window(const WindowQuery& query);
 HWND wait_window(const WindowQuery& query, const std::string& what, unsigned ms = 8000);
+// A condition for work_menu and the like: such a window is shown.
+std::function<bool()> window_shown(const WindowQuery& query);
 void wait_gone(HWND window, const std::string& what, unsigned ms = 8000);
 
 std::string text_of(HWND window);
@@ -54,9 +57,35 @@ void double_click(const RECT& at);
 void right_click(const RECT& at);
 void click_window(HWND window);
 
-// Opens the menu bar's popup `popup` (0-based) with the mouse and clicks its
-// item at position `item` (separators counted).
-void choose_menu(HWND window, int popup, int item, const std::string& what);
+// Whether the thread of a top-level window has taken all the input sent
+// before the probe was made. A spot of the window is marked for painting,
+// and a thread paints only when no input waits in its queue (input comes
+// first): once the spot is painted, whatever that input does is done or
+// under way. A window gone counts as taken.
+class InputProbe {
+public:
+    explicit InputProbe(HWND window);
+    bool taken() const;
+
+private:
+    HWND window_;
+};
+
+// Every top-level window of the thread, shown or not, its menus aside.
+std::vector<HWND> thread_windows(DWORD thread);
+
+// A menu of `window` worked until `done` holds: `open` opens the menu and
+// `choose` picks the item in its popup. On a busy machine the X server
+// reports a focus change late, and Wine then cancels whatever menu is open
+// at that moment, with the keys or the click meant for it: an attempt whose
+// input the thread took with nothing coming of it (no menu open, no new
+// window, not done) is made again, and a line says so.
+void work_menu(HWND window, const std::function<void()>& open, const std::function<void(HWND popup)>& choose,
+               const std::function<bool()>& done, const std::string& what);
+
+// The menu bar's popup `popup` (0-based) opened with the mouse and its item
+// at position `item` (separators counted) clicked, until `done` holds.
+void choose_menu(HWND window, int popup, int item, const std::string& what, const std::function<bool()>& done);
 
 // Answers a message box by clicking its button; returns its text.
 std::string message_box_text(HWND box);

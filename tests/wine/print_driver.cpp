@@ -6,16 +6,20 @@
 //
 //   print_driver.exe library PRINTERS...       the libraries called directly
 //   print_driver.exe gone NAME READY DONE      SpoolText on a printer taken away
-//   print_driver.exe no-printers               the picker with no printer installed
+//   print_driver.exe no-printers               the picker with no printer to offer
 //   print_driver.exe session COMPANY DATE PDF RAW DRAWN [READY DONE]
+//   print_driver.exe stopped COMPANY DATE PRINTER READY DONE [READY DONE]
 //
 // PRINTERS are "NAME|PORT", the default printer first. "gone" writes READY
 // once it runs, and prints on NAME once DONE exists (the printer removed). In the session
 // glhost.exe opens the company's account 1010 and prints its report four
 // times: Esc in the picker, PDF by mouse and OK, RAW by the arrow keys and
-// Enter, DRAWN by a double-click with the check box ticked. READY and DONE
-// hold the picker open for a picture: its rectangle is written to READY,
-// and the session goes on once DONE exists.
+// Enter, DRAWN by a double-click with the check box ticked, and no message
+// may follow any of them. "stopped" opens the account, writes READY and
+// prints on PRINTER through the window once DONE exists (the spooler
+// stopped): SpoolText's message must say why. The last READY and DONE hold
+// the picker (the session) or the message ("stopped") open for a picture:
+// its rectangle is written to READY, and the run goes on once DONE exists.
 #include <windows.h>
 #include <oleauto.h>
 
@@ -25,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/library_message.h"
 #include "hosts/prnpick.h"
 #include "hosts/txtspool.h"
 #include "tests/wine/checks.h"
@@ -37,6 +42,7 @@ namespace {
 using namespace wine_tests;
 namespace picker = host::printer_picker;
 namespace spool_result = host::spool_result;
+namespace spool_message = host::spool_message;
 
 using PickPrinter = BSTR(__stdcall*)(std::int32_t*, BSTR*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*);
 using SpoolText = std::int32_t(__stdcall*)(std::int32_t, const char*);
@@ -148,8 +154,60 @@ std::string finish_pick(Pick& p, const std::string& after) {
     return p.choice;
 }
 
+// SpoolText on a thread of its own, as the module's thread calls it: a box
+// it shows belongs to that thread, and is read, then closed by its OK.
+struct Spooled {
+    std::int32_t answer = -1;
+    std::string message;  // "" when no box was shown
+};
+
+struct SpoolCall {
+    SpoolText spool;
+    const char* command;
+    std::int32_t answer = -1;
+};
+
+DWORD WINAPI spooling(void* context) {
+    auto* c = static_cast<SpoolCall*>(context);
+    c->answer = c->spool(0, c->command);
+    return 0;
+}
+
+Spooled spool_on_thread(SpoolText spool, const char* command, const std::string& what) {
+    SpoolCall call{spool, command};
+    DWORD id = 0;
+    HANDLE thread = CreateThread(nullptr, 0, spooling, &call, 0, &id);
+    if (thread == nullptr) throw Stuck{"a thread for SpoolText"};
+    HWND box = nullptr;
+    wait_for([&] { return (box = gui::find_window({"#32770", spool_message::caption, false, id})) != nullptr ||
+                          WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; },
+             what + ": SpoolText's message or its answer", 20000);
+    Spooled spooled;
+    if (box != nullptr) {
+        spooled.message = gui::message_box_text(box);
+        gui::click_button(box, IDOK, what + ": the message's OK");
+    }
+    if (WaitForSingleObject(thread, 10000) != WAIT_OBJECT_0) throw Stuck{what + ": SpoolText returning"};
+    CloseHandle(thread);
+    spooled.answer = call.answer;
+    return spooled;
+}
+
+// The system's own words for an error as a message ends with them.
+std::string system_words(DWORD error) {
+    char text[512] = {};
+    DWORD n =
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, sizeof text, nullptr);
+    while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n')) --n;
+    return "\n\n" + std::string(host::system_said) + std::string(text, n);
+}
+
+void expect_beginning(const std::string& got, const std::string& beginning, const std::string& what) {
+    check(got.rfind(beginning, 0) == 0, what + ": expected to begin " + shown(beginning) + ", got " + shown(got));
+}
+
 // The printer choice for each way of leaving the dialog, and SpoolText's
-// answer to each kind of command it cannot print.
+// answer and message for each kind of command it cannot print.
 void library(const std::vector<Printer>& printers) {
     Pick p{function_of<PickPrinter>("PRNPICK.DLL", "PICKPRINTER")};
 
@@ -184,25 +242,37 @@ void library(const std::vector<Printer>& printers) {
     const std::string empty_dir = fixtures::fresh_folder("print_library_empty");
     fixtures::write_file(empty_dir + "\\ledgpair.txt", "");
     const std::string name = printers.front().name;
+    const std::string missing = dir + "\\missing\\ledgpair.txt", empty = empty_dir + "\\ledgpair.txt";
+    // A command it cannot read names no printer; once read, the message names the one it was for.
+    const std::string garbled = std::string(spool_message::not_printed) + "\n\n" + spool_message::garbled_request;
+    const std::string on_name = spool_message::not_printed_on(name) + "\n\n";
     struct Case {
         const char* what;
         const char* command;
         std::string text;
         std::int32_t expected;
+        std::string message;
     };
     const Case cases[] = {
-        {"no command", nullptr, "", spool_result::bad_command},
-        {"an empty command", "", "", spool_result::bad_command},
-        {"no \" /80\"", nullptr, dir + "\\ledgpair.txt,X," + name + ",", spool_result::bad_command},
-        {"an unknown option", nullptr, dir + "\\ledgpair.txt,X," + name + ",/XX /80", spool_result::bad_command},
-        {"a line feed in the name", nullptr, dir + "\\ledgpair.txt,X," + name + "\n, /80", spool_result::bad_command},
-        {"a missing report", nullptr, dir + "\\missing\\ledgpair.txt,X," + name + ", /80", spool_result::no_report},
-        {"an empty report", nullptr, empty_dir + "\\ledgpair.txt,X," + name + ", /80", spool_result::no_report},
-        {"no such printer", nullptr, dir + "\\ledgpair.txt,X,No Such Printer, /80", spool_result::no_printer},
+        {"no command", nullptr, "", spool_result::bad_command, garbled},
+        {"an empty command", "", "", spool_result::bad_command, garbled},
+        {"no \" /80\"", nullptr, dir + "\\ledgpair.txt,X," + name + ",", spool_result::bad_command, garbled},
+        {"an unknown option", nullptr, dir + "\\ledgpair.txt,X," + name + ",/XX /80", spool_result::bad_command, garbled},
+        {"a line feed in the name", nullptr, dir + "\\ledgpair.txt,X," + name + "\n, /80", spool_result::bad_command, garbled},
+        {"a missing report", nullptr, missing + ",X," + name + ", /80", spool_result::no_report,
+         on_name + spool_message::report_unreadable + "\n" + missing + system_words(ERROR_PATH_NOT_FOUND)},
+        {"an empty report", nullptr, empty + ",X," + name + ", /80", spool_result::no_report,
+         on_name + spool_message::report_empty + "\n" + empty},
+        {"no such printer", nullptr, dir + "\\ledgpair.txt,X,No Such Printer, /80", spool_result::no_printer,
+         spool_message::not_printed_on("No Such Printer") + "\n\n" + spool_message::no_such_printer +
+             system_words(ERROR_INVALID_PRINTER_NAME)},
     };
     for (const Case& c : cases) {
         const bool literal = c.command != nullptr || c.text.empty();
-        expect_number(spool(0, literal ? c.command : c.text.c_str()), c.expected, std::string("SpoolText, ") + c.what);
+        const std::string what = std::string("SpoolText, ") + c.what;
+        const Spooled spooled = spool_on_thread(spool, literal ? c.command : c.text.c_str(), what);
+        expect_number(spooled.answer, c.expected, what);
+        expect_text(spooled.message, c.message, what + ": its message");
     }
 }
 
@@ -218,8 +288,11 @@ void gone(const std::string& name, const char* ready, const char* done) {
     if (printer != nullptr) ClosePrinter(printer);
     fixtures::write_file(ready, "ready");
     wait_for([&] { return fixtures::file_exists(done); }, "the printer taken away", 20000);
-    expect_number(spool(0, (dir + "\\ledgpair.txt,X," + name + ", /80").c_str()), spool_result::write_failed,
-                  "SpoolText on a printer gone");
+    const std::string command = dir + "\\ledgpair.txt,X," + name + ", /80";
+    const Spooled spooled = spool_on_thread(spool, command.c_str(), "SpoolText on a printer gone");
+    expect_number(spooled.answer, spool_result::write_failed, "SpoolText on a printer gone");
+    expect_beginning(spooled.message, spool_message::not_printed_on(name) + "\n\n" + spool_message::not_taken,
+                     "SpoolText's message on a printer gone");
 }
 
 void no_printers() {
@@ -243,18 +316,12 @@ HWND child_with_class(HWND parent, const char* window_class) {
     throw Stuck{std::string("a child of class ") + window_class};
 }
 
-// By its mnemonic: the menu bar of another process is not ours to measure.
-void open_file_menu(HWND main, DWORD thread) {
-    wait_for([&] { return GetForegroundWindow() == main; }, "the main window in the foreground");
-    gui::press_with(VK_MENU, 'F');
-    gui::wait_window({"#32768", "", false, thread}, "the File menu opening");
-}
-
-// File, Print Reconcilliation, the date typed over today's and OK: the
+// File, Print Reconcilliation (by the mnemonics: the menu bar of another
+// process is not ours to measure), the date typed over today's and OK: the
 // module writes the report and opens the picker, which is returned.
 HWND print_until_picker(HWND main, DWORD thread, const std::string& date) {
-    open_file_menu(main, thread);
-    gui::press('R');
+    session::menu_command_by_keys(main, 'F', 'R', "File, Print Reconcilliation",
+                                  gui::window_shown({"#32770", "Print Bank Reconcilliation", false, thread}));
     HWND prompt = wait_date_prompt(thread);
     HWND edit = child_with_class(prompt, "edit");
     gui::click_window(edit);
@@ -275,10 +342,11 @@ BOOL CALLBACK count_visible(HWND window, LPARAM count) {
     return TRUE;
 }
 
-// The run ends once the module's thread answers again: SpoolText has
-// returned, and has shown nothing: the main window is the thread's only one.
+// The run ends once `dialog` (the picker, or SpoolText's message) has closed
+// and the module's thread answers again: SpoolText has returned, and left
+// nothing shown: the main window is the thread's only one.
 void wait_run_ended(HWND dialog, HWND main, DWORD thread, const std::string& what) {
-    gui::wait_gone(dialog, what + ": the Select Printer dialog closing");
+    gui::wait_gone(dialog, what + ": the dialog closing");
     DWORD_PTR ignored = 0;
     if (!SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &ignored)) throw Stuck{what + ": the print run ending"};
     check(IsWindowEnabled(main), what + ": the main window enabled again");
@@ -296,23 +364,31 @@ void hold_for_picture(HWND dialog, const char* ready, const char* done) {
     wait_for([&] { return fixtures::file_exists(done); }, "the picture taken", 60000);
 }
 
+// glhost.exe from the printing folder with the company's account 1010 open:
+// the demo's, with the forty checks the script added. It is ended with the
+// driver, should the driver be stopped: a window it left up would keep Wine
+// running, and the script waiting on the output Wine still holds.
+struct PrintingHost {
+    session::HostProcess process;
+    HWND main = nullptr;
+    DWORD thread = 0;
+
+    explicit PrintingHost(const std::string& company) : process(company, printing_folder()) {
+        thread = process.call.thread_id;
+        main = session::pick_account(process.call, 1, 42, 1);
+    }
+
+    void leave() {
+        session::leave_by_menu(main);
+        expect_number(session::wait_exit(process), 0, "glhost.exe's exit code (RECONCILE's result)");
+    }
+};
+
 void print_session(const std::string& company, const std::string& date, const Printer& pdf, const Printer& raw, const Printer& drawn,
              const char* ready, const char* done) {
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION host{};
-    std::string command = "glhost.exe \"" + company + "\"";
-    const std::string program = printing_folder() + "glhost.exe";
-    if (!CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, printing_folder().c_str(), &startup,
-                        &host)) {
-        throw Stuck{"starting " + program};
-    }
-    CloseHandle(host.hThread);
-    session::Call call;
-    call.thread_id = host.dwThreadId;  // the host calls RECONCILE on its main thread
-    // The demo company's account 1010 with the forty checks the script added.
-    HWND main = session::pick_account(call, 1, 42, 1);
-    const DWORD thread = call.thread_id;
+    PrintingHost host(company);
+    HWND main = host.main;
+    const DWORD thread = host.thread;
 
     HWND dialog = print_until_picker(main, thread, date);
     expect_picker(dialog, {raw, pdf, drawn});
@@ -341,14 +417,33 @@ void print_session(const std::string& company, const std::string& date, const Pr
     gui::double_click(gui::row_rect(list, row_of(gui::rows_of(list), drawn)));
     wait_run_ended(dialog, main, thread, "printing on " + drawn.name);
 
-    open_file_menu(main, thread);
-    gui::press('X');
-    gui::wait_gone(main, "the main window closing on Exit");
-    if (WaitForSingleObject(host.hProcess, 10000) != WAIT_OBJECT_0) throw Stuck{"glhost.exe ending"};
-    DWORD code = 1;
-    GetExitCodeProcess(host.hProcess, &code);
-    expect_number(code, 0, "glhost.exe's exit code (RECONCILE's result)");
-    CloseHandle(host.hProcess);
+    host.leave();
+}
+
+// The print spooler stopped while the program runs: the picker still lists
+// its printers (Wine keeps what it found at the start) and the job starts,
+// but the spooler does not take it. The module ignores SpoolText's answer,
+// so SpoolText's own message over the main window is all the user learns.
+void spooler_stopped(const std::string& company, const std::string& date, const Printer& printer, const char* ready, const char* go,
+                     const char* picture_ready, const char* picture_done) {
+    PrintingHost host(company);
+    fixtures::write_file(ready, "ready");
+    wait_for([&] { return fixtures::file_exists(go); }, "the print spooler stopped", 20000);
+
+    HWND dialog = print_until_picker(host.main, host.thread, date);
+    HWND list = GetDlgItem(dialog, picker::printer_list);
+    click_row(list, row_of(gui::rows_of(list), printer), printer.name);
+    gui::click_button(dialog, IDOK, "OK");
+    gui::wait_gone(dialog, "the Select Printer dialog closing");
+    HWND box = gui::wait_window({"#32770", spool_message::caption, false, host.thread}, "SpoolText's message", 30000);
+    check(GetWindow(box, GW_OWNER) == host.main, "SpoolText's message owned by the main window");
+    check(!IsWindowEnabled(host.main), "the main window disabled under SpoolText's message");
+    expect_beginning(gui::message_box_text(box), spool_message::not_printed_on(printer.name) + "\n\n" + spool_message::not_taken,
+                     "SpoolText's message with the spooler stopped");
+    if (picture_ready != nullptr) hold_for_picture(box, picture_ready, picture_done);
+    gui::click_button(box, IDOK, "the message's OK");
+    wait_run_ended(box, host.main, host.thread, "the message closed");
+    host.leave();
 }
 
 }  // namespace
@@ -365,8 +460,13 @@ int main(int argc, char** argv) {
         } else if (mode == "session" && (argc == 7 || argc == 9)) {
             const auto p = printers_of(argv + 4, 3);
             print_session(argv[2], argv[3], p[0], p[1], p[2], argc == 9 ? argv[7] : nullptr, argc == 9 ? argv[8] : nullptr);
+        } else if (mode == "stopped" && (argc == 7 || argc == 9)) {
+            spooler_stopped(argv[2], argv[3], printers_of(argv + 4, 1)[0], argv[5], argv[6], argc == 9 ? argv[7] : nullptr,
+                            argc == 9 ? argv[8] : nullptr);
         } else {
-            std::fprintf(stderr, "usage: print_driver.exe library PRINTERS... | gone NAME READY DONE | no-printers | session COMPANY DATE PDF RAW DRAWN [READY DONE]\n");
+            std::fprintf(stderr, "usage: print_driver.exe library PRINTERS... | gone NAME READY DONE | no-printers | "
+                                 "session COMPANY DATE PDF RAW DRAWN [READY DONE] | "
+                                 "stopped COMPANY DATE PRINTER READY DONE [READY DONE]\n");
             return 2;
         }
     } catch (const Stuck& stuck) {

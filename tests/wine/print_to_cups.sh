@@ -13,22 +13,29 @@
 #   Text_Only_Drawn  the same kind, printed with "Draw the pages" ticked: the
 #                    capture must be PostScript of as many pages as the report
 #
-# Esc and Cancel in the picker print nothing; the libraries are also called
-# directly (every way out of the picker, SpoolText's answers to what it cannot
-# print and to a printer taken away under it, the picker with no printer at all). Needs root: cupsd, and cups-pdf's
-# configuration, which it reads from /etc/cups only. Prints "N passed, M failed".
+# Esc and Cancel in the picker print nothing, and a print that went through
+# shows no message; the libraries are also called directly (every way out of
+# the picker, SpoolText's answers and messages for what it cannot print and
+# for a printer taken away under it, the picker with no server and with a
+# server of no queue). Last, the server is stopped under a running program:
+# printing through the window must then show SpoolText's message, naming the
+# printer and the reason. Needs root: cupsd, and cups-pdf's configuration,
+# which it reads from /etc/cups only. Prints "N passed, M failed".
 #
-#   tests/wine/print_to_cups.sh [BUILD_DIR] [--picture FILE]
+#   tests/wine/print_to_cups.sh [BUILD_DIR] [--picture FILE] [--message-picture FILE]
 #
-# With --picture, the Select Printer dialog is also saved as a PNG.
+# With --picture, the Select Printer dialog is also saved as a PNG; with
+# --message-picture, SpoolText's message with the server stopped.
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build_arg=""
 picture=""
+message_picture=""
 while [ $# -gt 0 ]; do
   case $1 in
     --picture) picture=$2; shift 2 ;;
+    --message-picture) message_picture=$2; shift 2 ;;
     *) build_arg=$1; shift ;;
   esac
 done
@@ -108,11 +115,6 @@ cupsd_pid=$!
 export CUPS_SERVER=$work/cups.sock  # Wine's printing reads it too
 for _ in $(seq 100); do lpstat -r 2>/dev/null | grep -q 'is running' && break; sleep 0.05; done
 lpstat -r 2>/dev/null | grep -q 'is running' || give_up "cupsd did not start: $(cat "$work/log/cupsd.out" "$work/log/error_log" 2>/dev/null)"
-# lpadmin says on stderr that printer drivers are deprecated; it is the queues that matter.
-lpadmin -p PDF -v "cups-pdf:/$pdf_conf_name" -P "$work/pdf.ppd" -E 2>/dev/null &&
-  lpadmin -p Text_Only -v "file://$work/out/text-only.prn" -P "$work/capture.ppd" -E 2>/dev/null &&
-  lpadmin -p Text_Only_Drawn -v "file://$work/out/drawn.prn" -P "$work/capture.ppd" -E 2>/dev/null &&
-  lpadmin -d Text_Only || give_up "the queues could not be made: $(tail -n 5 "$work/log/error_log" 2>/dev/null)"
 
 # The demo company, with forty more checks so that the report runs to two pages.
 company=$work/company
@@ -136,47 +138,65 @@ completed() {  # QUEUE: how many of its jobs completed
 }
 
 start=$(date +%s%N)
+# The server has no queue yet. Through Win32, Wine answers the same whether
+# its CUPS server has no queue or cannot be reached: no printer, no error
+# (hosts/prnpick.h), so the picker's message covers both.
+echo "-- the picker with no printer to offer"
+check "no server: the message and an empty choice" driver_without_server no-printers
+check "a server with no queue: the message and an empty choice" driver no-printers
+
+# lpadmin says on stderr that printer drivers are deprecated; it is the queues that matter.
+lpadmin -p PDF -v "cups-pdf:/$pdf_conf_name" -P "$work/pdf.ppd" -E 2>/dev/null &&
+  lpadmin -p Text_Only -v "file://$work/out/text-only.prn" -P "$work/capture.ppd" -E 2>/dev/null &&
+  lpadmin -p Text_Only_Drawn -v "file://$work/out/drawn.prn" -P "$work/capture.ppd" -E 2>/dev/null &&
+  lpadmin -d Text_Only || give_up "the queues could not be made: $(tail -n 5 "$work/log/error_log" 2>/dev/null)"
+
 echo "-- the libraries called directly"
-check "the picker's answers and SpoolText's refusals" driver library "Text_Only|CUPS:Text_Only" "PDF|CUPS:PDF" "Text_Only_Drawn|CUPS:Text_Only_Drawn"
-echo "-- the picker with no printer installed"
-# A server that is not there: Wine then lists no printer.
-check "no printer: a message and an empty choice" driver_without_server no-printers
+check "the picker's answers, SpoolText's refusals and their messages" driver library "Text_Only|CUPS:Text_Only" "PDF|CUPS:PDF" "Text_Only_Drawn|CUPS:Text_Only_Drawn"
 
 echo "-- a printer that goes away while the program runs"
+# A raw job (its name makes it a text-only driver): the drawn one meets a
+# spooler that does not take it at the end of this script.
 printer_gone() {
-  lpadmin -p Gone -v "file://$work/out/gone.prn" -P "$work/capture.ppd" -E 2>/dev/null || return 1
-  driver gone Gone "$(windows "$work/gone-ready")" "$(windows "$work/gone-done")" &
+  lpadmin -p Text_Only_Gone -v "file://$work/out/gone.prn" -P "$work/capture.ppd" -E 2>/dev/null || return 1
+  driver gone Text_Only_Gone "$(windows "$work/gone-ready")" "$(windows "$work/gone-done")" &
   local pid=$!
   for _ in $(seq 300); do [ -s "$work/gone-ready" ] && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-  lpadmin -x Gone
+  lpadmin -x Text_Only_Gone
   touch "$work/gone-done"
   wait "$pid" && [ ! -e "$work/out/gone.prn" ]
 }
-check "SpoolText's answer on a printer gone, and no job" printer_gone
+check "SpoolText's answer and message on a raw printer gone, and no job" printer_gone
+
+# The driver's arguments, with two more when FILE is given: the driver
+# holds a window open, writes its rectangle to the first and goes on once
+# the second exists; the window is saved as FILE meanwhile.
+driver_with_picture() {  # FILE, then the driver's arguments
+  local file=$1; shift
+  [ -z "$file" ] && { driver "$@"; return; }
+  command -v import >/dev/null || { echo "ImageMagick's import is missing (scripts/setup.sh installs it)"; return 1; }
+  local ready=$work/picture-ready done=$work/picture-done pid status
+  rm -f "$ready" "$done"
+  driver "$@" "$(windows "$ready")" "$(windows "$done")" >"$work/picture.out" &
+  pid=$!
+  for _ in $(seq 300); do [ -s "$ready" ] && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if [ -s "$ready" ]; then
+    read -r left top right bottom < <(tr -d '\r' <"$ready")
+    mkdir -p "$(dirname "$file")"
+    import -display "$DISPLAY" -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage "$file"
+    echo "picture: $file"
+  fi
+  touch "$done"
+  wait "$pid"
+  status=$?
+  cat "$work/picture.out"
+  return $status
+}
 
 echo "-- the report printed through the window"
-session=(session "$(windows "$company")" 11-30-2026 "PDF|CUPS:PDF" "Text_Only|CUPS:Text_Only" "Text_Only_Drawn|CUPS:Text_Only_Drawn")
-if [ -n "$picture" ]; then
-  command -v import >/dev/null || give_up "ImageMagick's import is missing (scripts/setup.sh installs it)"
-  driver "${session[@]}" "$(windows "$work/ready")" "$(windows "$work/done")" >"$work/session.out" &
-  session_pid=$!
-  for _ in $(seq 300); do [ -s "$work/ready" ] && break; kill -0 "$session_pid" 2>/dev/null || break; sleep 0.1; done
-  if [ -s "$work/ready" ]; then
-    read -r left top right bottom < <(tr -d '\r' <"$work/ready")
-    mkdir -p "$(dirname "$picture")"
-    import -display "$DISPLAY" -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage "$picture"
-    echo "picture: $picture"
-  fi
-  touch "$work/done"
-  wait "$session_pid"
-  status=$?
-  cat "$work/session.out"
-  check "the window's four print runs" test "$status" -eq 0
-else
-  check "the window's four print runs" driver "${session[@]}"
-fi
+check "the window's four print runs, none with a message" driver_with_picture "$picture" \
+  session "$(windows "$company")" 11-30-2026 "PDF|CUPS:PDF" "Text_Only|CUPS:Text_Only" "Text_Only_Drawn|CUPS:Text_Only_Drawn"
 check "every job printed" jobs_done
-elapsed_ms=$((($(date +%s%N) - start) / 1000000))
 
 # Esc and Cancel made no job, nor did SpoolText's refusals: one job for each choice made.
 check "one job on PDF" test "$(completed PDF)" -eq 1
@@ -220,6 +240,21 @@ check "the raw job's bytes are the report file's" cmp "$report" "$work/out/text-
 drawn_pages=$(grep -c '^%%Page:' "$work/out/drawn.prn" 2>/dev/null || true)
 check "the job drawn on a text-only printer is PostScript of $pages pages" \
   test "$(head -c 4 "$work/out/drawn.prn" 2>/dev/null)" = '%!PS' -a "$drawn_pages" = "$pages"
+
+# Last, as it ends the server (and rewrites the report file checked above).
+echo "-- the print spooler stopped while the program runs"
+spooler_stopped() {
+  driver_with_picture "$message_picture" stopped "$(windows "$company")" 11-30-2026 "PDF|CUPS:PDF" \
+    "$(windows "$work/stopped-ready")" "$(windows "$work/stopped-go")" &
+  local pid=$!
+  for _ in $(seq 300); do [ -s "$work/stopped-ready" ] && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  kill -TERM "$cupsd_pid" && wait "$cupsd_pid" 2>/dev/null
+  cupsd_pid=""
+  touch "$work/stopped-go"
+  wait "$pid"
+}
+check "a print with the server stopped: SpoolText's message names the printer and the reason" spooler_stopped
+elapsed_ms=$((($(date +%s%N) - start) / 1000000))
 echo "-- the libraries and the window took $((elapsed_ms / 1000)).$(printf %03d $((elapsed_ms % 1000))) s"
 
 echo "$passed passed, $failed failed"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the module's scenarios under Wine, each group on an Xvfb screen of its
 # own, then the real printing libraries on a CUPS server of their own
-# (print_to_cups.sh), and prints the sum as "N passed, M failed". Exits
+# (print_to_cups.sh), and prints the sum as "N passed, M failed", last; the
+# line before it names the scenarios that passed only on a second run. Exits
 # non-zero when any failed or the run could not start.
 #
 #   tests/wine/run_wine_tests.sh [BUILD_DIR]     (default: build/win32)
@@ -24,6 +25,8 @@ prepare_prefix || give_up "no Wine prefix"
 
 passed=0
 failed=0
+# "name (screen)" of each scenario that failed and then passed alone.
+second_run=()
 # The module and the real printing libraries as files.
 for dll_export in "ledgpair3.dll RECONCILE" "printing/PRNPICK.DLL PICKPRINTER" "printing/TXTSPOOL.DLL SpoolText"; do
   if bash "$root/tests/wine/check_module_file.sh" "$run_dir/${dll_export% *}" "${dll_export#* }"; then
@@ -77,7 +80,8 @@ group() {  # screen, then the driver's arguments
   summary=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$out" | tail -1)
   # Input on an X server without a window manager can, rarely, arrive late
   # enough to lose a step: a scenario that failed runs once more, alone, and
-  # that second run decides. A real fault fails both times.
+  # that second run decides. A real fault fails both times; one that passed
+  # only then is named in the group's summary and in the final one.
   again=$(grep -E '^FAIL [a-z_]+' "$out" | awk '{print $2}' | sort -u)
   if [ -n "$summary" ] && [ -n "$again" ]; then
     echo "-- once more on screen $screen: $(echo $again)"
@@ -92,6 +96,12 @@ group() {  # screen, then the driver's arguments
       local second_failed=${second#*passed, }
       second_failed=${second_failed%% failed}
       summary="$(( ${summary%% passed*} + first_failed - second_failed )) passed, $second_failed failed"
+    fi
+    local recovered
+    recovered=$(grep -E '^PASS [a-z_]+' "$out.again" | awk '{print $2}')
+    if [ -n "$recovered" ]; then
+      echo "$(echo "$recovered" | wc -l) passed on a second run: $(echo $recovered | sed 's/ /, /g')"
+      for name in $recovered; do second_run+=("$name ($screen)"); done
     fi
     rm -f "$out.again"
   fi
@@ -117,5 +127,9 @@ bash "$root/tests/wine/print_to_cups.sh" "$build" 2>&1 | tee "$out"
 add_summary "$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$out" | tail -1)" "the printing test"
 rm -f "$out"
 
+if [ ${#second_run[@]} -gt 0 ]; then
+  list=$(printf '%s, ' "${second_run[@]}")
+  echo "${#second_run[@]} passed on a second run: ${list%, }"
+fi
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

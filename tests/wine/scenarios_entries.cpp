@@ -169,7 +169,7 @@ void ending_balances() {
     Call call;
     HWND main = open_1010(call, dir);
 
-    gui::choose_menu(main, 1, 1, "Edit, Enter Ending Balance per Book");
+    gui::choose_menu(main, 1, 1, "Edit, Enter Ending Balance per Book", [&] { return session::text(main, book_key_box) == "~~~~~~"; });
     wait_text(main, book_amount_box, "1224.50", "book amount defaulted from the chart");
     expect_boxes(main, book_key_box, "~~~~~~", "Ending Balance", "1224.50", "after the book command");
     gui::wait_focus(call.thread_id, book_amount_box, "focus in the book amount box");
@@ -179,7 +179,7 @@ void ending_balances() {
     wait_text(main, book_balance, "1214.00", "book balance");
     expect_boxes(main, book_key_box, "", "", "", "after Enter");
 
-    gui::choose_menu(main, 1, 0, "Edit, Enter Ending Balance per Bank");
+    gui::choose_menu(main, 1, 0, "Edit, Enter Ending Balance per Bank", [&] { return session::text(main, bank_key_box) == "~~~~~~"; });
     wait_text(main, bank_key_box, "~~~~~~", "bank key pre-filled");
     expect_boxes(main, bank_key_box, "~~~~~~", "Ending Balance", "", "after the bank command");
     gui::wait_focus(call.thread_id, bank_amount_box, "focus in the bank amount box");
@@ -252,7 +252,8 @@ void journal_import() {
     Call call;
     HWND main = open_1010(call, dir);
 
-    gui::choose_menu(main, 1, 2, "Edit, Update Bank side From GL transactions");
+    gui::choose_menu(main, 1, 2, "Edit, Update Bank side From GL transactions",
+                     gui::window_shown({"#32770", "Enter New Checks", false, call.thread_id}));
     HWND box = wait_question(call, "Enter New Checks");
     expect_text(gui::message_box_text(box), "Update reconciliation WITH CASH DISBURSEMENT from Journal transactions ?",
                 "import question");
@@ -286,7 +287,7 @@ void change_account() {
     const auto bank = with(bank_1010(), 2, line("1235", "Later", "-5.00"));
     session::wait_rows(main, bank_list, bank, "bank rows after the entry");
 
-    gui::choose_menu(main, 0, 2, "File, Change Bank Account");
+    gui::choose_menu(main, 0, 2, "File, Change Bank Account", gui::window_shown({"#32770", session::picker_select, false, call.thread_id}));
     HWND picker = session::wait_picker(call);
     expect_side_files(dir, "BA", "1010", bank);
     expect_side_files(dir, "BO", "1010", book_1010());
@@ -365,9 +366,9 @@ PrintFolder print_folder(const std::string& name, const std::string& choice) {
     return f;
 }
 
-HWND wait_date_prompt(const Call& call) {
-    return gui::wait_window({"#32770", "Print Bank Reconcilliation", false, call.thread_id}, "the report date prompt");
-}
+gui::WindowQuery date_prompt(const Call& call) { return {"#32770", "Print Bank Reconcilliation", false, call.thread_id}; }
+
+HWND wait_date_prompt(const Call& call) { return gui::wait_window(date_prompt(call), "the report date prompt"); }
 
 // The date typed over today's, the report file byte for byte, and both
 // library calls as the doubles received them.
@@ -376,7 +377,7 @@ void print_report() {
     Call call;
     session::start(call, f.dir);
     HWND main = session::pick_account(call, 1, 3, 3);
-    gui::choose_menu(main, 0, 0, "File, Print Reconcilliation");
+    gui::choose_menu(main, 0, 0, "File, Print Reconcilliation", gui::window_shown(date_prompt(call)));
     HWND prompt = wait_date_prompt(call);
     expect_text(gui::text_of(child_with_class(prompt, "static")), "Report Date", "date prompt");
     HWND edit = child_with_class(prompt, "edit");
@@ -407,7 +408,7 @@ void print_cancelled() {
     Call call;
     session::start(call, f.dir);
     HWND main = session::pick_account(call, 1, 3, 3);
-    gui::choose_menu(main, 0, 0, "File, Print Reconcilliation");
+    gui::choose_menu(main, 0, 0, "File, Print Reconcilliation", gui::window_shown(date_prompt(call)));
     HWND prompt = wait_date_prompt(call);
     gui::click_window(button_with_text(prompt, "CANCEL"));
     gui::wait_gone(prompt, "the date prompt closing");

@@ -216,7 +216,7 @@ void files_held(const HeldCase& c) {
     bank.insert(bank.begin() + 2, line(typed_entry.key, typed_entry.description, typed_entry.amount));
     session::wait_rows(first_main, bank_list, bank, "the first host's bank rows with its entry");
     wait_for([&] { return session::text(first_main, bank_balance) == "1058.00"; }, "the first host's bank balance");
-    session::leave_by_menu(first.call, first_main);
+    session::leave_by_menu(first_main);
     expect_number(session::wait_exit(first), 0, "the first host's exit code, RECONCILE's result");
 
     // The ledger as it was; the worksheet rewritten with the first host's
@@ -228,7 +228,7 @@ void files_held(const HeldCase& c) {
     HostProcess next(dir);
     HWND main = session::pick_account(next.call, 1, bank.size(), 2);
     expect_rows(session::rows(main, bank_list), bank, "bank rows when the account is opened again");
-    session::leave_by_menu(next.call, main);
+    session::leave_by_menu(main);
     expect_number(session::wait_exit(next), 0, "the next host's exit code");
 }
 
@@ -252,7 +252,7 @@ void worksheet_held_elsewhere() {
         type_bank_entry(host.call, main);
         session::press_enter_expecting_focus(host.call, bank_key_box, "Enter writing the entry");
         session::wait_rows(main, bank_list, {line(typed_entry.key, typed_entry.description, typed_entry.amount)}, "bank rows after the entry");
-        session::leave_by_menu(host.call, main);
+        session::leave_by_menu(main);
         expect_number(session::wait_exit(host), 0, "the host's exit code, RECONCILE's result");
     }
     CloseHandle(held);

@@ -394,16 +394,18 @@ void help() {
     Call call;
     HWND main = open_1010(call, dir);
 
-    gui::choose_menu(main, 2, 1, "Help, Quick Help");
-    HWND box = gui::wait_window({"#32770", "Bank Reconciliation - Help", false, call.thread_id}, "the Quick Help box");
+    const gui::WindowQuery quick_help{"#32770", "Bank Reconciliation - Help", false, call.thread_id};
+    gui::choose_menu(main, 2, 1, "Help, Quick Help", gui::window_shown(quick_help));
+    HWND box = gui::wait_window(quick_help, "the Quick Help box");
     expect_text(gui::message_box_text(box), quick_help_text(), "Quick Help text");
     check(GetDlgItem(box, IDOK) != nullptr && GetDlgItem(box, IDCANCEL) == nullptr && GetDlgItem(box, IDYES) == nullptr,
           "Quick Help has only an OK button");
     gui::click_button(box, IDOK, "Quick Help's OK");
     gui::wait_gone(box, "Quick Help closing");
 
-    gui::choose_menu(main, 2, 3, "Help, About");
-    box = gui::wait_window({"#32770", "KORVA Bank Reconcilliation", false, call.thread_id}, "the About box");
+    const gui::WindowQuery about_box{"#32770", "KORVA Bank Reconcilliation", false, call.thread_id};
+    gui::choose_menu(main, 2, 3, "Help, About", gui::window_shown(about_box));
+    box = gui::wait_window(about_box, "the About box");
     const std::string about = gui::message_box_text(box);
     check(about.rfind("Bank Reconcilliation\r\n", 0) == 0, "About starts with the product line, got " + shown(about));
     gui::click_button(box, IDOK, "About's OK");
@@ -422,9 +424,10 @@ void help_contents() {
     const std::string dir = standard_folder("help_contents");
     Call call;
     HWND main = open_1010(call, dir);
-    gui::choose_menu(main, 2, 0, "Help, Contents - Processing");
     // Wine's viewer finds no help file and says so in a box of its own.
-    HWND viewer = gui::wait_window({"#32770", "", true, 0, 0, true}, "a window of the help viewer");
+    const gui::WindowQuery viewer_box{"#32770", "", true, 0, 0, true};
+    gui::choose_menu(main, 2, 0, "Help, Contents - Processing", gui::window_shown(viewer_box));
+    HWND viewer = gui::wait_window(viewer_box, "a window of the help viewer");
     check(!responds(main, 500), "the main window waits while the viewer is open");
     if (HWND ok = GetDlgItem(viewer, IDOK)) {
         gui::click_window(ok);

@@ -114,16 +114,47 @@ void wait_rows(HWND main, int list, const std::vector<std::string>& expected, co
     }
 }
 
-void leave_by_menu(const Call& call, HWND main) {
-    wait_foreground(main, "leaving by the File menu");
-    gui::press_with(VK_MENU, 'F');
-    wait_for([&] { return gui::find_window({"#32768", "", false, call.thread_id}) != nullptr; }, "the File menu opening");
-    gui::press('X');
-    gui::wait_gone(main, "the main window closing on Exit");
+namespace {
+
+// A spot of the main window's own background, in the margin left of the
+// bank list: a click there activates the window and moves no focus inside it.
+RECT blank_spot(HWND main) {
+    const RECT list = gui::client_rect_in_parent(control(main, controls::bank_list));
+    POINT at{list.left / 2, (list.top + list.bottom) / 2};
+    if (ChildWindowFromPointEx(main, at, CWP_SKIPINVISIBLE) != main) throw Stuck{"a blank spot in the main window"};
+    ClientToScreen(main, &at);
+    return {at.x, at.y, at.x + 1, at.y + 1};
+}
+
+// Keys go to the foreground window. Once the thread has taken every input
+// and the window is still not there, a late focus change took it away.
+void bring_to_front(HWND main, const std::string& what) {
+    const gui::InputProbe probe(main);
+    wait_for([&] { return GetForegroundWindow() == main || probe.taken(); }, what + " (the window in the foreground)");
+    if (GetForegroundWindow() == main) return;
+    std::printf("    note: %s: the window had lost the foreground; clicked back in\n", what.c_str());
+    gui::click(blank_spot(main));
+    wait_foreground(main, what + ", clicked back in");
+}
+
+}  // namespace
+
+void menu_command_by_keys(HWND main, WORD menu_key, WORD item_key, const std::string& what, const std::function<bool()>& done) {
+    gui::work_menu(
+        main,
+        [&] {
+            bring_to_front(main, what);
+            gui::press_with(VK_MENU, menu_key);
+        },
+        [&](HWND) { gui::press(item_key); }, done, what);
+}
+
+void leave_by_menu(HWND main) {
+    menu_command_by_keys(main, 'F', 'X', "leaving by the File menu", [&] { return !IsWindow(main) || !IsWindowVisible(main); });
 }
 
 void exit_by_menu(Call& call, HWND main, unsigned return_ms) {
-    leave_by_menu(call, main);
+    leave_by_menu(main);
     wine_tests::expect_number(wait_return(call, return_ms), 0, "RECONCILE's result");
 }
 
@@ -144,10 +175,12 @@ HANDLE host_job() {
 
 }  // namespace
 
-HostProcess::HostProcess(const std::string& directory) {
+HostProcess::HostProcess(const std::string& directory) : HostProcess(directory, fixtures::run_folder()) {}
+
+HostProcess::HostProcess(const std::string& directory, const std::string& folder) {
     call.directory = directory;
     std::string command = "\"";
-    command.append(fixtures::run_folder()).append("glhost.exe\" \"").append(directory).append("\"");
+    command.append(folder).append("glhost.exe\" \"").append(directory).append("\"");
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     // Suspended until it is in the job, so that no window of it can escape.

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,19 +53,26 @@ void type_into(const Call& call, HWND main, int box, const std::string& text, co
 void press_enter_expecting_focus(const Call& call, int box, const std::string& what);
 void wait_rows(HWND main, int list, const std::vector<std::string>& expected, const std::string& what);
 
+// A command of the main window's menus by keyboard: Alt and the menu's
+// mnemonic, then the item's, until `done` holds (see gui::work_menu). The
+// window is brought back to the foreground first should a late focus
+// change have taken it away.
+void menu_command_by_keys(HWND main, WORD menu_key, WORD item_key, const std::string& what, const std::function<bool()>& done);
+
 // File, "E&xit" by its mnemonics (Alt+F, X), until the main window is gone.
-void leave_by_menu(const Call& call, HWND main);
+void leave_by_menu(HWND main);
 // The same, then waits for the call to return.
 void exit_by_menu(Call& call, HWND main, unsigned return_ms = 10000);
 
-// glhost.exe from the run folder on `directory`, a process of its own. Its
-// main thread calls RECONCILE, so `call` names that thread and holds no
-// handle: the process's end is the call's return.
+// glhost.exe from the run folder (or `folder`) on `directory`, a process of
+// its own. Its main thread calls RECONCILE, so `call` names that thread and
+// holds no handle: the process's end is the call's return.
 struct HostProcess {
     PROCESS_INFORMATION info{};
     Call call;
 
     explicit HostProcess(const std::string& directory);
+    HostProcess(const std::string& directory, const std::string& folder);
     // One still running (its scenario got stuck) is ended: its windows must
     // not stand in the way of the next scenario.
     ~HostProcess();

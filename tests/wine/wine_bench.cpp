@@ -91,7 +91,7 @@ int main() {
 
         // Account 1020, through Change Bank Account (which writes 1010 back first).
         const double changing = seconds_now();
-        gui::choose_menu(main, 0, 2, "File, Change Bank Account");
+        gui::choose_menu(main, 0, 2, "File, Change Bank Account", gui::window_shown({"#32770", session::picker_select, false, call.thread_id}));
         picker = session::wait_picker(call);
         std::printf("Change Bank Account writing both full sides back: %.0f ms until the picker shows (for information)\n",
                     (seconds_now() - changing) * 1000.0);
