@@ -118,7 +118,9 @@ group 640x480x24 --expect-width 640 placement layout
 group 1024x768x8 --expect-depth 8 low_colour
 # Two host programs on one data folder, their windows one over the other,
 # and a worksheet file that another program holds.
-group 1024x768x24 second_host_account_open second_host_at_picker worksheet_held_elsewhere
+# The last of them runs the Linux build of ledgpair beside the window.
+export LEDGPAIR_NATIVE=$root/build/native/cli/ledgpair
+group 1024x768x24 second_host_account_open second_host_at_picker worksheet_held_elsewhere command_line_beside_window
 
 # The real printing libraries on a print spooler of the test's own.
 echo "-- printing on a CUPS server"

@@ -9,6 +9,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -259,6 +261,80 @@ void worksheet_held_elsewhere() {
     expect_files(snapshot(dir), before, "after the host");
 }
 
+// A Windows path of the test's folders as Linux names it: Wine's drive Z:
+// is the Linux root.
+std::string unix_path(const std::string& windows_path) {
+    std::string path = windows_path.substr(windows_path.size() >= 2 && windows_path[1] == ':' ? 2 : 0);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+struct NativeOutcome {
+    int status = -1;
+    std::string err;
+};
+
+// The native ledgpair (LEDGPAIR_NATIVE, set by the runner) run from here
+// through a shell, as a Linux program beside the window; Wine starts Linux
+// programs but cannot wait on them, so the shell leaves its exit status in a
+// file, which is waited for.
+NativeOutcome run_native_ledgpair(const std::string& arguments, const std::string& input) {
+    const char* native = std::getenv("LEDGPAIR_NATIVE");
+    if (native == nullptr) throw Stuck{"LEDGPAIR_NATIVE, the native ledgpair to run beside the window"};
+    const std::string io = fixtures::fresh_folder("native_io");
+    fixtures::write_file(io + "\\in", input);
+    const std::string u = unix_path(io);
+    std::string command = "/bin/sh -c \"'" + std::string(native) + "' " + arguments + " <'" + u + "/in' >'" + u + "/out' 2>'" + u +
+                          "/err'; echo $? >'" + u + "/status.part'; mv '" + u + "/status.part' '" + u + "/status'\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    if (!CreateProcessA("Z:\\bin\\sh", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child)) {
+        throw Stuck{"starting the native ledgpair"};
+    }
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    wait_for([&] { return GetFileAttributesA((io + "\\status").c_str()) != INVALID_FILE_ATTRIBUTES; }, "the native ledgpair's end");
+    NativeOutcome r;
+    r.status = std::atoi(fixtures::file_bytes(io + "\\status").c_str());
+    r.err = fixtures::file_bytes(io + "\\err");
+    return r;
+}
+
+// The module under Wine and the command line on Linux keep each other out
+// of one account: while the window has it open, the command line finds it in
+// use and changes nothing; once the window is left, the command line's
+// change goes in over the window's.
+void command_line_beside_window() {
+    const std::string dir = standard_folder("command_line_beside_window");
+    const std::string add = "add\tbank\t1600\tBy the command line\t-9.00\n";
+    const std::string apply = "apply --wait 0 '" + unix_path(dir) + "' 1010";
+    std::vector<std::string> bank = bank_1010();
+    {
+        HostProcess host(dir);
+        HWND main = session::pick_account(host.call, 1, bank.size(), 2);
+        const NativeOutcome refused = run_native_ledgpair(apply, add);
+        expect_number(refused.status, 1, "the command line's exit status while the window has the account");
+        expect_text(refused.err, "ledgpair: account 1010 is in use by another program; nothing was changed\n",
+                    "what the command line says while the window has the account");
+        type_bank_entry(host.call, main);
+        session::press_enter_expecting_focus(host.call, bank_key_box, "Enter writing the window's entry");
+        session::leave_by_menu(main);
+        expect_number(session::wait_exit(host), 0, "the host's exit code");
+    }
+    const NativeOutcome applied = run_native_ledgpair(apply, add);
+    expect_number(applied.status, 0, "the command line's exit status once the window is left");
+    expect_text(applied.err, "", "what the command line says once the window is left");
+    bank.insert(bank.begin() + 2, line(typed_entry.key, typed_entry.description, typed_entry.amount));
+    bank.insert(bank.begin() + 2, line("1600", "By the command line", "-9.00"));
+    std::sort(bank.begin() + 1, bank.end());
+    HostProcess next(dir);
+    HWND main = session::pick_account(next.call, 1, bank.size(), 2);
+    expect_rows(session::rows(main, bank_list), bank, "bank rows with the window's entry and the command line's");
+    session::leave_by_menu(main);
+    expect_number(session::wait_exit(next), 0, "the next host's exit code");
+}
+
 template <std::size_t row>
 void held_case() {
     files_held(held_cases[row]);
@@ -272,6 +348,7 @@ const std::vector<Scenario>& two_host_scenarios() {
         {held_cases[0].name, held_case<0>, false},
         {held_cases[1].name, held_case<1>, false},
         {"worksheet_held_elsewhere", worksheet_held_elsewhere, false},
+        {"command_line_beside_window", command_line_beside_window, false},
     };
     return all;
 }
