@@ -112,7 +112,8 @@ int accounts(const AccountsOptions& options) {
 }
 
 int show(const ShowOptions& options) {
-    if (const int status = open_account(options.directory, options.account, worksheet::Purpose::look, options.wait_seconds);
+    worksheet::Session session;
+    if (const int status = open_account(options.directory, options.account, worksheet::Purpose::look, options.wait_seconds, session);
         status != exit_ok) {
         return status;
     }
@@ -138,7 +139,7 @@ int show(const ShowOptions& options) {
         put_side(out, "Per Bank", ws.bank);
         put_side(out, "Per Book", ws.book);
     }
-    worksheet::leave_account_unwritten();
+    session.discard();
     write_out(out);
     return exit_ok;
 }

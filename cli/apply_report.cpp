@@ -51,12 +51,10 @@ int apply(const ApplyOptions& options) {
         say(source, *parsed.error);
         return exit_usage;
     }
-    // A dry run only looks; a change opens the worksheet for writing, which
-    // makes a new account's files: what is not applied takes them away again.
+    // A dry run only looks; a change writes back only what commit writes.
     const auto purpose = options.dry_run ? worksheet::Purpose::look : worksheet::Purpose::change;
-    const std::vector<std::string> created =
-        options.dry_run ? std::vector<std::string>{} : missing_files(worksheet_files(options.directory, options.account));
-    if (const int status = open_account(options.directory, options.account, purpose, options.wait_seconds); status != exit_ok) {
+    worksheet::Session session;
+    if (const int status = open_account(options.directory, options.account, purpose, options.wait_seconds, session); status != exit_ok) {
         return status;
     }
     const Applied applied =
@@ -65,16 +63,12 @@ int apply(const ApplyOptions& options) {
     if (applied.refusal) {
         // All or nothing: the files stay as they were.
         say(source, *applied.refusal);
-        end_change(options.account, created, false);
+        session.discard();
         complain("nothing was changed");
         return exit_failure;
     }
     const std::string figures = balances_text(balances());
-    if (options.dry_run) {
-        worksheet::leave_account_unwritten();
-    } else if (end_change(options.account, created, true) != exit_ok) {
-        return exit_failure;
-    }
+    if (commit(session, options.account) != exit_ok) return exit_failure;
     std::printf("%s %d operation%s to account %s%s: %s\n", options.dry_run ? "checked" : "applied", applied.operations,
                 applied.operations == 1 ? "" : "s", options.account.c_str(), options.dry_run ? " (dry run: nothing written)" : "",
                 figures.c_str());
@@ -92,13 +86,16 @@ int report(const ReportOptions& options) {
     // The PDF's font and destination are made sure of before the report file changes.
     ReportPdf pdf(options.pdf);
     if (!options.pdf.empty() && !pdf.prepare(shown)) return exit_failure;
-    if (const int status = open_account(options.directory, options.account, worksheet::Purpose::look, options.wait_seconds);
-        status != exit_ok) {
-        return status;
+    report::ReportText text;
+    {
+        // Read while the account is held, so that no rewrite runs under it.
+        worksheet::Session session;
+        if (const int status = open_account(options.directory, options.account, worksheet::Purpose::look, options.wait_seconds, session);
+            status != exit_ok) {
+            return status;
+        }
+        text = report::reconciliation_text(*date);
     }
-    // Read while the account is held, so that no rewrite runs under it.
-    const report::ReportText text = report::reconciliation_text(*date);
-    worksheet::leave_account_unwritten();
 
     // As the print command, never over a report another program holds, nor
     // one this user may not write; and by replacement, so that a failure or

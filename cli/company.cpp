@@ -57,14 +57,6 @@ std::vector<std::string> worksheet_files(const std::string& directory, const std
     return {names.bank_data, names.book_data, names.bank_index, names.book_index};
 }
 
-std::vector<std::string> missing_files(const std::vector<std::string>& files) {
-    std::vector<std::string> missing;
-    for (const auto& name : files) {
-        if (!platform::file_exists(name)) missing.push_back(name);
-    }
-    return missing;
-}
-
 namespace {
 
 bool is_ledger_file(const std::string& directory, const std::string& name) {
@@ -74,23 +66,10 @@ bool is_ledger_file(const std::string& directory, const std::string& name) {
     return false;
 }
 
-// Deletes those of `files` that are there and still empty, so that a refused
-// or checked-only change leaves no worksheet files of its own making. Run
-// while the account is still held, so that no other program's files are
-// taken for them.
-void remove_unwritten(const std::vector<std::string>& files) {
-    for (const auto& name : files) {
-        const platform::FileHandle file = platform::open_existing_file(name, platform::Sharing::none);
-        if (file == platform::no_file) continue;
-        const bool empty = platform::file_size(file) == 0;
-        platform::close_file(file);
-        if (empty) platform::delete_file(name);
-    }
-}
-
 }  // namespace
 
-int open_account(const std::string& directory, const std::string& account, worksheet::Purpose purpose, double wait_seconds) {
+int open_account(const std::string& directory, const std::string& account, worksheet::Purpose purpose, double wait_seconds,
+                 worksheet::Session& session) {
     const auto number = common::from_utf8(account);
     if (!number) {
         complain("the account number \"" + account + "\" holds a character the files' code page (Windows-1252) does not have");
@@ -110,7 +89,8 @@ int open_account(const std::string& directory, const std::string& account, works
     const bool change = purpose == worksheet::Purpose::change;
     const std::string unchanged = change ? "; nothing was changed" : "";
     const auto wait_ms = static_cast<unsigned>(std::lround(std::max(0.0, wait_seconds) * 1000));
-    const worksheet::Opening opening = worksheet::open_account_for(directory, *number, purpose, wait_ms);
+    worksheet::Opening opening;
+    session = worksheet::Session::open(directory, *number, purpose, wait_ms, opening);
     switch (opening.result) {
     case worksheet::Opening::opened:
         return exit_ok;
@@ -148,23 +128,11 @@ void say_write_failure(const worksheet::WriteFailure& failure, const std::string
                   : "; nothing was changed"));
 }
 
-int end_change(const std::string& account, const std::vector<std::string>& created, bool write) {
-    if (write) {
-        const std::optional<worksheet::WriteFailure> failed = worksheet::close_account();
-        if (!failed) return exit_ok;
-        say_write_failure(*failed, account);
-        if (failed->completed_at_next_opening) return exit_failure;
-        // The rewrite let the account go: it is held again for the tidying.
-        const auto& ws = worksheet::state();
-        const std::string stem(common::trim_blanks(ws.chosen_account));
-        if (worksheet::hold_account(ws.folder, stem, 0).hold != worksheet::Hold::in_use) remove_unwritten(created);
-        worksheet::let_account_go();
-        return exit_failure;
-    }
-    common::close_all_files();
-    remove_unwritten(created);
-    worksheet::let_account_go();
-    return exit_ok;
+int commit(worksheet::Session& session, const std::string& account) {
+    const std::optional<worksheet::WriteFailure> failed = session.commit();
+    if (!failed) return exit_ok;
+    say_write_failure(*failed, account);
+    return exit_failure;
 }
 
 }  // namespace cli

@@ -17,6 +17,7 @@
 #include "worksheet/entries.h"
 #include "worksheet/load.h"
 #include "worksheet/open_account.h"
+#include "worksheet/session.h"
 #include "worksheet/state.h"
 
 namespace cli {
@@ -153,19 +154,17 @@ host::Ledger demo_ledger() {
 // reason said, when it cannot be written.
 bool write_started_worksheet(const std::string& folder) {
     worksheet::reset_state();
-    auto& ws = worksheet::state();
-    ws.chosen_account = demo_account;
-    const worksheet::LoadOutcome loaded = worksheet::load_worksheet(folder, ws.chosen_account, common::Access::read_write, 0);
-    if (loaded.result != worksheet::LoadOutcome::loaded) {
-        worksheet::leave_account_unwritten();
-        complain("cannot write " + shown_name(loaded.file) + ": " + loaded.error.reason);
+    worksheet::Opening opening;
+    worksheet::Session session = worksheet::Session::open(folder, demo_account, worksheet::Purpose::change, 0, opening);
+    if (!session.is_open()) {
+        complain("cannot write " + shown_name(opening.file) + ": " + opening.error.reason);
         return false;
     }
     worksheet::enter_ending_balance(worksheet::bank_side, "16980.12");
     std::string key = "0987";
     worksheet::add_or_replace_entry(worksheet::bank_side, key, "Metro Electric Oct", "-212.40");
     worksheet::enter_ending_balance(worksheet::book_side, "16767.72");
-    const std::optional<worksheet::WriteFailure> failed = worksheet::close_account();
+    const std::optional<worksheet::WriteFailure> failed = session.commit();
     worksheet::reset_state();
     if (failed) complain("cannot write " + shown_name(failed->file) + ": " + failed->error.reason);
     return !failed;

@@ -260,16 +260,14 @@ int match(const MatchOptions& o) {
 
     // Only --apply may write: a plan opens the account only to look.
     const auto purpose = o.apply ? worksheet::Purpose::change : worksheet::Purpose::look;
-    // Opening for writing creates a new account's worksheet files; unless the plan is written, they go again.
-    const std::vector<std::string> created =
-        o.apply ? missing_files(worksheet_files(o.directory, o.account)) : std::vector<std::string>{};
-    if (const int status = open_account(o.directory, o.account, purpose, o.wait_seconds); status != exit_ok) return status;
+    worksheet::Session session;
+    if (const int status = open_account(o.directory, o.account, purpose, o.wait_seconds, session); status != exit_ok) return status;
     const MatchOutcome outcome = match_statement(o, read.statement, ending);
-    const bool write = o.apply && !outcome.refusal && outcome.changes > 0;
-    if (o.apply) {
-        if (end_change(o.account, created, write) != exit_ok) return exit_failure;
+    // Written back only when planned whole and changing something.
+    if (o.apply && !outcome.refusal && outcome.changes > 0) {
+        if (commit(session, o.account) != exit_ok) return exit_failure;
     } else {
-        worksheet::leave_account_unwritten();
+        session.discard();
     }
     if (const auto& refusal = outcome.refusal) {
         complain((refusal->line > 0 ? o.statement + ":" + std::to_string(refusal->line) : std::string("--ending")) + ": " + refusal->reason);

@@ -21,8 +21,8 @@ struct MatchOutcome {
 
 // Each statement line planned and carried out on the worksheet in memory,
 // then the ending balance per bank (`ending`, else the statement's closing
-// balance). Nothing is written: with `apply`, the caller writes the changes
-// back (cli::end_change), unless the plan was refused.
+// balance). Nothing is written: with `apply`, the caller commits the
+// account's session, unless the plan was refused.
 MatchOutcome match_statement(const MatchOptions& o, const statement::Statement& s, std::optional<common::Cents> ending);
 
 }  // namespace cli

@@ -291,12 +291,11 @@ void one_input(std::span<const std::uint8_t> input) {
         FUZZ_CHECK(snapshot() == before);
         return;
     }
-    const std::vector<std::string> created = cli::missing_files(cli::worksheet_files(data_directory, account));
-    FUZZ_CHECK(open_account(worksheet::Purpose::change));
+    worksheet::Session session = open_account(worksheet::Purpose::change);
     const Sides loaded = lines_in_memory();
     const cli::Applied applied = cli::apply_operations(parsed.operations, cli::Reading::checked);
     if (applied.refusal) {
-        FUZZ_CHECK(cli::end_change(account, created, false) == cli::exit_ok);
+        session.discard();
         check_refusal(*applied.refusal, parsed.operations);
         FUZZ_CHECK(memory::open_handles() == 0);
         FUZZ_CHECK(snapshot() == before);
@@ -309,7 +308,7 @@ void one_input(std::span<const std::uint8_t> input) {
     FUZZ_CHECK(worksheet::state().bank.balance == exact_total(memory.bank));
     FUZZ_CHECK(worksheet::state().book.balance == exact_total(memory.book));
     const Sides written = as_loaded_again(memory);
-    FUZZ_CHECK(cli::end_change(account, created, true) == cli::exit_ok);
+    FUZZ_CHECK(!session.commit());
     FUZZ_CHECK(memory::open_handles() == 0);
     FUZZ_CHECK(ledger_unchanged());
     FUZZ_CHECK(snapshot().size() == 8);  // the ledger's and the worksheet's: nothing of the rewrite left behind

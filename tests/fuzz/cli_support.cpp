@@ -205,8 +205,11 @@ const WorksheetFiles& default_worksheet() {
     return files;
 }
 
-bool open_account(worksheet::Purpose purpose) {
-    return worksheet::open_account_for(data_directory, account, purpose, 0).result == worksheet::Opening::opened;
+worksheet::Session open_account(worksheet::Purpose purpose) {
+    worksheet::Opening opening;
+    worksheet::Session session = worksheet::Session::open(data_directory, account, purpose, 0, opening);
+    FUZZ_CHECK(session.is_open());
+    return session;
 }
 
 Sides lines_in_memory() { return Sides{lines_of(worksheet::state().bank), lines_of(worksheet::state().book)}; }
@@ -351,7 +354,7 @@ void check_match(const statement::Statement& bank_statement, bool json) {
     put_company();
     put_worksheet(default_worksheet());
     const auto before = snapshot();
-    FUZZ_CHECK(open_account(worksheet::Purpose::change));
+    worksheet::Session session = open_account(worksheet::Purpose::change);
 
     cli::MatchOptions o;
     o.directory = data_directory;
@@ -361,7 +364,11 @@ void check_match(const statement::Statement& bank_statement, bool json) {
     o.json = json;
     const cli::MatchOutcome outcome = cli::match_statement(o, bank_statement, std::nullopt);
     // As `ledgpair match --apply` ends: written back only when planned whole and changing something.
-    FUZZ_CHECK(cli::end_change(account, {}, !outcome.refusal && outcome.changes > 0) == cli::exit_ok);
+    if (!outcome.refusal && outcome.changes > 0) {
+        FUZZ_CHECK(!session.commit());
+    } else {
+        session.discard();
+    }
     FUZZ_CHECK(memory::open_handles() == 0);
     if (outcome.refusal) {
         FUZZ_CHECK(!outcome.refusal->reason.empty());

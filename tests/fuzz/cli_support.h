@@ -13,7 +13,7 @@
 #include "statement/statement.h"
 #include "common/amount.h"
 #include "common/record_file.h"
-#include "worksheet/open_account.h"
+#include "worksheet/session.h"
 
 namespace fuzz_cli {
 
@@ -53,7 +53,7 @@ const WorksheetFiles& default_worksheet();
 
 // The account opened as `ledgpair` opens it once its checks have passed;
 // false when the opening refused it.
-bool open_account(worksheet::Purpose purpose);
+worksheet::Session open_account(worksheet::Purpose purpose);
 
 // A side's lines, and the cents of each as its files keep them.
 struct Line {
