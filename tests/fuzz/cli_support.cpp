@@ -177,6 +177,8 @@ void reset_module() {
     ledger::reset_ledger_state();
 }
 
+ForgetAll::ForgetAll() { platform::use_files(memory::layer); }
+
 ForgetAll::~ForgetAll() {
     reset_module();
     memory::reset();

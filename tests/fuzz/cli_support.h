@@ -27,11 +27,12 @@ inline constexpr common::Cents book_balance = 248475;
 // values. The files stay.
 void reset_module();
 
-// Forgets the module's state and every file when it goes out of scope, so
+// Puts the in-memory file layer in use, and forgets the module's state and
+// every file when it goes out of scope, so
 // that an input frees all it allocated: libFuzzer runs an input again under
 // the leak checker whenever it allocated more than it freed.
 struct ForgetAll {
-    ForgetAll() = default;
+    ForgetAll();
     ForgetAll(const ForgetAll&) = delete;
     ForgetAll& operator=(const ForgetAll&) = delete;
     ~ForgetAll();

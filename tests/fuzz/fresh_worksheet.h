@@ -19,6 +19,7 @@ public:
 
 private:
     static void forget() {
+        platform::use_files(memory::layer);
         common::close_all_files();
         worksheet::reset_state();
         memory::reset();
