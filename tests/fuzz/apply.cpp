@@ -8,6 +8,9 @@
 // balances are those entered, each text is the code page's form of the
 // UTF-8 given, or refused, and each side's balance is the exact sum of its
 // lines' own amounts (a line showing its amount cut counts what the files held).
+// A fault's trailer after it all arms a write fault over the change's end,
+// which leaves every file as it was or, once another file was moved, the
+// worksheet the next opening completes (cli_support.h, end_change).
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -268,6 +271,7 @@ namespace fuzz {
 
 void one_input(std::span<const std::uint8_t> input) {
     const fuzz_cli::ForgetAll forget;
+    const WriteFault fault = take_write_fault(input);
     const std::string_view whole(reinterpret_cast<const char*>(input.data()), input.size());
     const auto parts = split_input(input, 5);
     put_company();
@@ -296,9 +300,8 @@ void one_input(std::span<const std::uint8_t> input) {
     const Sides loaded = lines_in_memory();
     const cli::Applied applied = cli::apply_operations(parsed.operations, cli::Reading::checked);
     if (applied.refusal) {
-        FUZZ_CHECK(cli::end_change(account, created, false) == cli::exit_ok);
+        FUZZ_CHECK(!fuzz_cli::end_change(created, false, fault, before));
         check_refusal(*applied.refusal, parsed.operations);
-        FUZZ_CHECK(memory::open_handles() == 0);
         FUZZ_CHECK(snapshot() == before);
         return;
     }
@@ -309,8 +312,7 @@ void one_input(std::span<const std::uint8_t> input) {
     FUZZ_CHECK(worksheet::state().bank.balance == exact_total(memory.bank));
     FUZZ_CHECK(worksheet::state().book.balance == exact_total(memory.book));
     const Sides written = as_loaded_again(memory);
-    FUZZ_CHECK(cli::end_change(account, created, true) == cli::exit_ok);
-    FUZZ_CHECK(memory::open_handles() == 0);
+    if (!fuzz_cli::end_change(created, true, fault, before)) return;
     FUZZ_CHECK(ledger_unchanged());
     FUZZ_CHECK(snapshot().size() == 8);  // the ledger's and the worksheet's: nothing of the rewrite left behind
 
