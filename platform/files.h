@@ -1,5 +1,7 @@
-// File operations the module needs, one implementation linked per build
-// (POSIX, Win32, in memory, or a fault-injecting layer for tests).
+// File operations the module needs. Each goes to the file layer in use
+// (platform/file_layer.h): the system's own (POSIX, Win32) unless the program
+// chose another at its start (in memory, or one that fails on request, for
+// tests).
 //
 // Names are given in the host's form: the data directory followed by a literal
 // such as "\GLCOA" or "\BA1010.". Backslash separates folders, a trailing "."

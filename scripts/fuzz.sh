@@ -2,8 +2,8 @@
 # A fuzzing campaign: builds the fuzz targets, then runs each for MINUTES
 # (10 unless given), two at a time, keeping what they find in
 # build/fuzz/campaign so that a later campaign starts where this one ended.
-# Prints executions per target; a fault stops that target and saves its input
-# under build/fuzz/fuzz-artifacts.
+# Prints executions per target; a crash or a failed property stops that
+# target and saves its input under build/fuzz/fuzz-artifacts.
 #
 #   scripts/fuzz.sh [MINUTES] [TARGET...]
 set -euo pipefail

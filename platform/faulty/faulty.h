@@ -1,15 +1,23 @@
-// Control of the fault-injecting file layer, for tests of how the module
-// copes with a failing disk. The layer passes every call to the real POSIX
-// layer until a fault is armed. Calls are counted from the last reset(), and
-// an armed fault lasts until the next reset(): a disk that has begun failing
-// keeps failing. A failed call says why through last_file_error() with the
-// errno it was armed with. Not thread-safe; tests drive it from one thread.
+// The fault-injecting file layer and its control, for tests of how the
+// module copes with a failing disk. The layer wraps another layer (the
+// system's own, or the one in memory) and passes every call to it until a
+// fault is armed. Calls are counted from the last reset(), and an armed
+// fault lasts until the next reset(): a disk that has begun failing keeps
+// failing. A failed call says why through last_file_error() with the errno
+// it was armed with, in the words of strerror. Not thread-safe; tests drive
+// it from one thread.
 #pragma once
 
 #include <cerrno>
 #include <string>
 
+#include "platform/file_layer.h"
+
 namespace faulty {
+
+// The layer over `wrapped`, which it holds from now on (one at a time),
+// for platform::use_files: platform::use_files(faulty::over(platform::system_files)).
+const platform::FileLayer& over(const platform::FileLayer& wrapped);
 
 // Disarms every fault and sets every counter back to 0.
 void reset();

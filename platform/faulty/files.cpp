@@ -1,14 +1,39 @@
-// The platform:: file functions over the POSIX layer, failing on request.
+// The fault-injecting layer over the layer it wraps, failing on request.
 #include "platform/faulty/faulty.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <utility>
 
-#include "platform/posix/files.h"
-
 namespace {
+
+using platform::FileError;
+using platform::FileHandle;
+using platform::NameForm;
+using platform::no_file;
+using platform::Sharing;
+using platform::Temporary;
+
+// Set by over(), the one way to this layer's table.
+const platform::FileLayer* wrapped = nullptr;
+
+// Set while the last call that failed was failed here, not by the wrapped
+// layer: last_file_error() then tells the armed reason.
+std::optional<FileError> own_error;
+
+void fail_here(int error) { own_error = FileError{error == EWOULDBLOCK, std::strerror(error)}; }
+
+// A failure of the wrapped layer is the last one from now on.
+bool passed_on(bool done) {
+    if (!done) own_error.reset();
+    return done;
+}
+FileHandle passed_on(FileHandle file) {
+    if (file == no_file) own_error.reset();
+    return file;
+}
 
 // Counts calls of one kind, and fails from a chosen call onwards.
 struct Gate {
@@ -23,7 +48,7 @@ struct Gate {
     bool pass() {
         const int number = calls++;
         if (!fail_from || number < *fail_from) return true;
-        platform::posix::set_file_error(error);
+        fail_here(error);
         return false;
     }
 };
@@ -37,13 +62,92 @@ int open_error = 0;
 
 bool open_allowed(const std::string& name) {
     if (!failing_open || name.find(*failing_open) == std::string::npos) return true;
-    platform::posix::set_file_error(open_error);
+    fail_here(open_error);
     return false;
 }
+
+FileError last_file_error() { return own_error ? *own_error : wrapped->last_file_error(); }
+
+FileHandle open_file(const std::string& name, Sharing sharing) {
+    return open_allowed(name) ? passed_on(wrapped->open_file(name, sharing)) : no_file;
+}
+
+FileHandle open_existing_file(const std::string& name, Sharing sharing) {
+    return open_allowed(name) ? passed_on(wrapped->open_existing_file(name, sharing)) : no_file;
+}
+
+FileHandle create_empty_file(const std::string& name) { return open_allowed(name) ? passed_on(wrapped->create_empty_file(name)) : no_file; }
+
+Temporary create_temporary_file(const std::string& beside, NameForm form) {
+    if (!open_allowed(beside)) return Temporary{};
+    Temporary made = wrapped->create_temporary_file(beside, form);
+    passed_on(made.file);
+    return made;
+}
+
+std::int64_t file_size(FileHandle file) {
+    const std::int64_t size = wrapped->file_size(file);
+    passed_on(size >= 0);
+    return size;
+}
+
+bool read_file(FileHandle file, std::uint64_t offset, void* buffer, std::size_t count, std::size_t& got) {
+    return passed_on(wrapped->read_file(file, offset, buffer, count, got));
+}
+
+bool write_file(FileHandle file, std::uint64_t offset, const void* buffer, std::size_t count) {
+    return write_gate.pass() && passed_on(wrapped->write_file(file, offset, buffer, count));
+}
+
+bool flush_file(FileHandle file) { return flush_gate.pass() && passed_on(wrapped->flush_file(file)); }
+
+// Closed all the same, as the system does when it reports data lost.
+bool close_file(FileHandle file) {
+    const bool reported = close_gate.pass();
+    const bool closed = passed_on(wrapped->close_file(file));
+    if (!reported) fail_here(close_gate.error);
+    return reported && closed;
+}
+
+// A missing file is no failure: nothing to tell of.
+bool file_exists(const std::string& name) { return wrapped->file_exists(name); }
+
+bool replace_file(const std::string& from, const std::string& to, NameForm form) {
+    return replace_gate.pass() && passed_on(wrapped->replace_file(from, to, form));
+}
+
+bool delete_file(const std::string& name, NameForm form) { return passed_on(wrapped->delete_file(name, form)); }
+
+FileHandle take_lock_file(const std::string& name) { return open_allowed(name) ? passed_on(wrapped->take_lock_file(name)) : no_file; }
+
+void release_lock_file(FileHandle lock, const std::string& name) { wrapped->release_lock_file(lock, name); }
+
+constinit const platform::FileLayer faulty_files{
+    .last_file_error = last_file_error,
+    .open_file = open_file,
+    .open_existing_file = open_existing_file,
+    .create_empty_file = create_empty_file,
+    .create_temporary_file = create_temporary_file,
+    .file_size = file_size,
+    .read_file = read_file,
+    .write_file = write_file,
+    .flush_file = flush_file,
+    .close_file = close_file,
+    .file_exists = file_exists,
+    .replace_file = replace_file,
+    .delete_file = delete_file,
+    .take_lock_file = take_lock_file,
+    .release_lock_file = release_lock_file,
+};
 
 }  // namespace
 
 namespace faulty {
+
+const platform::FileLayer& over(const platform::FileLayer& layer) {
+    wrapped = &layer;
+    return faulty_files;
+}
 
 void reset() {
     write_gate = {};
@@ -51,6 +155,7 @@ void reset() {
     close_gate = {};
     replace_gate = {};
     failing_open.reset();
+    own_error.reset();
 }
 
 void fail_write_after(int n, int error) { write_gate.arm(n, error); }
@@ -92,52 +197,3 @@ bool arm_from_environment() {
 }
 
 }  // namespace faulty
-
-namespace platform {
-
-FileError last_file_error() { return posix::last_file_error(); }
-
-FileHandle open_file(const std::string& name, Sharing sharing) { return open_allowed(name) ? posix::open_file(name, sharing) : no_file; }
-
-FileHandle open_existing_file(const std::string& name, Sharing sharing) {
-    return open_allowed(name) ? posix::open_existing_file(name, sharing) : no_file;
-}
-
-FileHandle create_empty_file(const std::string& name) { return open_allowed(name) ? posix::create_empty_file(name) : no_file; }
-
-Temporary create_temporary_file(const std::string& beside, NameForm form) {
-    return open_allowed(beside) ? posix::create_temporary_file(beside, form) : Temporary{};
-}
-
-std::int64_t file_size(FileHandle file) { return posix::file_size(file); }
-
-bool read_file(FileHandle file, std::uint64_t offset, void* buffer, std::size_t count, std::size_t& got) {
-    return posix::read_file(file, offset, buffer, count, got);
-}
-
-bool write_file(FileHandle file, std::uint64_t offset, const void* buffer, std::size_t count) {
-    return write_gate.pass() && posix::write_file(file, offset, buffer, count);
-}
-
-bool flush_file(FileHandle file) { return flush_gate.pass() && posix::flush_file(file); }
-
-bool close_file(FileHandle file) {
-    const bool reported = close_gate.pass();
-    const bool closed = posix::close_file(file);
-    if (!reported) posix::set_file_error(close_gate.error);
-    return reported && closed;
-}
-
-bool file_exists(const std::string& name) { return posix::file_exists(name); }
-
-bool replace_file(const std::string& from, const std::string& to, NameForm form) {
-    return replace_gate.pass() && posix::replace_file(from, to, form);
-}
-
-bool delete_file(const std::string& name, NameForm form) { return posix::delete_file(name, form); }
-
-FileHandle take_lock_file(const std::string& name) { return open_allowed(name) ? posix::take_lock_file(name) : no_file; }
-
-void release_lock_file(FileHandle lock, const std::string& name) { posix::release_lock_file(lock, name); }
-
-}  // namespace platform

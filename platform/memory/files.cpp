@@ -1,7 +1,5 @@
-// The platform:: file functions over files held in memory.
+// The file layer over files held in memory.
 #include "platform/memory/memory.h"
-
-#include "platform/interrupts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -162,7 +160,9 @@ int open_handles() {
 
 }  // namespace memory
 
-namespace platform {
+namespace platform::in_memory {
+
+namespace {
 
 FileError last_file_error() { return last_error; }
 
@@ -290,12 +290,33 @@ FileHandle take_lock_file(const std::string& name) {
 }
 
 void release_lock_file(FileHandle lock, const std::string& name) {
-    if (close_file(lock)) delete_file(name);
+    if (close_file(lock)) in_memory::delete_file(name, NameForm::host);
 }
 
-// No signals reach a program over files in memory.
-void end_cleanly_on_interrupt() {}
-InterruptsHeld::InterruptsHeld() = default;
-InterruptsHeld::~InterruptsHeld() = default;
+}  // namespace
 
-}  // namespace platform
+}  // namespace platform::in_memory
+
+namespace memory {
+
+// Nothing of it is remembered for an interrupt: an interrupt ends the
+// process, and its memory with it.
+constinit const platform::FileLayer layer{
+    .last_file_error = platform::in_memory::last_file_error,
+    .open_file = platform::in_memory::open_file,
+    .open_existing_file = platform::in_memory::open_existing_file,
+    .create_empty_file = platform::in_memory::create_empty_file,
+    .create_temporary_file = platform::in_memory::create_temporary_file,
+    .file_size = platform::in_memory::file_size,
+    .read_file = platform::in_memory::read_file,
+    .write_file = platform::in_memory::write_file,
+    .flush_file = platform::in_memory::flush_file,
+    .close_file = platform::in_memory::close_file,
+    .file_exists = platform::in_memory::file_exists,
+    .replace_file = platform::in_memory::replace_file,
+    .delete_file = platform::in_memory::delete_file,
+    .take_lock_file = platform::in_memory::take_lock_file,
+    .release_lock_file = platform::in_memory::release_lock_file,
+};
+
+}  // namespace memory

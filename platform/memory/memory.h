@@ -1,4 +1,4 @@
-// Control of the in-memory file layer: files live in this process's memory,
+// The in-memory file layer and its control: files live in this process's memory,
 // so a test or a fuzz target costs no system call per file operation. The
 // layer keeps the rules of the disk layers: names match as the host's do
 // (either slash, no case, trailing dots of the last part dropped), an
@@ -6,6 +6,8 @@
 // those who want the file alone, and a file somebody holds can be neither
 // replaced nor deleted, nor moved away. Folders are not modelled: any folder
 // exists. Not thread-safe; one thread drives it.
+//
+// A program over it chooses it at its start: platform::use_files(memory::layer).
 #pragma once
 
 #include <optional>
@@ -13,9 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_layer.h"
 #include "platform/files.h"
 
 namespace memory {
+
+extern const platform::FileLayer layer;
 
 // No files and no open handles.
 void reset();
@@ -35,7 +40,7 @@ std::vector<std::pair<std::string, std::string>> files();
 bool hold(const std::string& name, platform::Sharing sharing);
 void release_held();
 
-// Handles opened through platform:: and not yet closed.
+// Handles opened through the layer and not yet closed.
 int open_handles();
 
 }  // namespace memory

@@ -5,7 +5,7 @@
 // 64-bit offsets even where off_t would otherwise be 32 bits.
 #define _FILE_OFFSET_BITS 64
 
-#include "platform/posix/files.h"
+#include "platform/file_layer.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -179,10 +179,6 @@ bool sync_folder(const std::string& folder) {
     ::close(fd);
     return synced || fail(error);
 }
-
-}  // namespace
-
-void set_file_error(int error) { last_error = error; }
 
 FileError last_file_error() {
     FileError e;
@@ -404,4 +400,28 @@ void release_lock_file(FileHandle lock, const std::string& name) {
     ::close(fd);
 }
 
+}  // namespace
+
 }  // namespace platform::posix
+
+namespace platform {
+
+constinit const FileLayer system_files{
+    .last_file_error = posix::last_file_error,
+    .open_file = posix::open_file,
+    .open_existing_file = posix::open_existing_file,
+    .create_empty_file = posix::create_empty_file,
+    .create_temporary_file = posix::create_temporary_file,
+    .file_size = posix::file_size,
+    .read_file = posix::read_file,
+    .write_file = posix::write_file,
+    .flush_file = posix::flush_file,
+    .close_file = posix::close_file,
+    .file_exists = posix::file_exists,
+    .replace_file = posix::replace_file,
+    .delete_file = posix::delete_file,
+    .take_lock_file = posix::take_lock_file,
+    .release_lock_file = posix::release_lock_file,
+};
+
+}  // namespace platform

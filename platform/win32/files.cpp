@@ -1,7 +1,7 @@
 // The file layer on Windows. Names are already in the system's own form
 // (backslashes, trailing "." for no extension, case-blind), so they pass
 // through unchanged; share modes keep other processes off a file we hold.
-#include "platform/files.h"
+#include "platform/file_layer.h"
 
 #include <windows.h>
 
@@ -11,7 +11,7 @@
 
 #include "platform/win32/cleanup.h"
 
-namespace platform {
+namespace platform::win32 {
 
 namespace {
 
@@ -78,8 +78,6 @@ bool same_file(HANDLE a, HANDLE b) {
     return GetFileInformationByHandle(a, &x) && GetFileInformationByHandle(b, &y) && x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
            x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
 }
-
-}  // namespace
 
 FileError last_file_error() {
     FileError e;
@@ -260,5 +258,29 @@ void release_lock_file(FileHandle lock, const std::string& name) {
     UnlockFileEx(to_handle(lock), 0, 1, 0, &first_byte);
     CloseHandle(to_handle(lock));
 }
+
+}  // namespace
+
+}  // namespace platform::win32
+
+namespace platform {
+
+constinit const FileLayer system_files{
+    .last_file_error = win32::last_file_error,
+    .open_file = win32::open_file,
+    .open_existing_file = win32::open_existing_file,
+    .create_empty_file = win32::create_empty_file,
+    .create_temporary_file = win32::create_temporary_file,
+    .file_size = win32::file_size,
+    .read_file = win32::read_file,
+    .write_file = win32::write_file,
+    .flush_file = win32::flush_file,
+    .close_file = win32::close_file,
+    .file_exists = win32::file_exists,
+    .replace_file = win32::replace_file,
+    .delete_file = win32::delete_file,
+    .take_lock_file = win32::take_lock_file,
+    .release_lock_file = win32::release_lock_file,
+};
 
 }  // namespace platform

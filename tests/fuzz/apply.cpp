@@ -8,6 +8,9 @@
 // balances are those entered, each text is the code page's form of the
 // UTF-8 given, or refused, and each side's balance is the exact sum of its
 // lines' own amounts (a line showing its amount cut counts what the files held).
+// A fault's trailer after it all arms a write fault over the change's end,
+// which leaves every file as it was or, once another file was moved, the
+// worksheet the next opening completes (cli_support.h, end_change).
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -23,7 +26,7 @@
 #include "tests/fuzz/cli_support.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "worksheet/lines.h"
-#include "worksheet/open_account.h"
+#include "worksheet/session.h"
 #include "worksheet/records.h"
 #include "worksheet/state.h"
 
@@ -268,6 +271,7 @@ namespace fuzz {
 
 void one_input(std::span<const std::uint8_t> input) {
     const fuzz_cli::ForgetAll forget;
+    const WriteFault fault = take_write_fault(input);
     const std::string_view whole(reinterpret_cast<const char*>(input.data()), input.size());
     const auto parts = split_input(input, 5);
     put_company();
@@ -295,9 +299,8 @@ void one_input(std::span<const std::uint8_t> input) {
     const Sides loaded = lines_in_memory();
     const cli::Applied applied = cli::apply_operations(parsed.operations, cli::Reading::checked);
     if (applied.refusal) {
-        session.discard();
+        FUZZ_CHECK(!fuzz_cli::end_change(session, false, fault, before));
         check_refusal(*applied.refusal, parsed.operations);
-        FUZZ_CHECK(memory::open_handles() == 0);
         FUZZ_CHECK(snapshot() == before);
         return;
     }
@@ -308,8 +311,7 @@ void one_input(std::span<const std::uint8_t> input) {
     FUZZ_CHECK(worksheet::state().bank.balance == exact_total(memory.bank));
     FUZZ_CHECK(worksheet::state().book.balance == exact_total(memory.book));
     const Sides written = as_loaded_again(memory);
-    FUZZ_CHECK(!session.commit());
-    FUZZ_CHECK(memory::open_handles() == 0);
+    if (!fuzz_cli::end_change(session, true, fault, before)) return;
     FUZZ_CHECK(ledger_unchanged());
     FUZZ_CHECK(snapshot().size() == 8);  // the ledger's and the worksheet's: nothing of the rewrite left behind
 

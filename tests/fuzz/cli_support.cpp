@@ -1,5 +1,6 @@
 #include "tests/fuzz/cli_support.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -8,9 +9,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 
+#include "cli/commands.h"
+#include "cli/company.h"
 #include "cli/match.h"
 #include "hosts/ledger_writer.h"
 #include "ledger/ledger_files.h"
@@ -160,6 +164,24 @@ std::optional<char> byte_for(char32_t c) {
     return std::nullopt;
 }
 
+// What `work` writes on stderr, kept off the terminal. glibc's stderr is a
+// variable a program may set: the module's messages go through it, the
+// sanitizers' and libFuzzer's reports do not.
+std::string said_on_stderr(const std::function<void()>& work) {
+    char* text = nullptr;
+    std::size_t size = 0;
+    FILE* const capture = open_memstream(&text, &size);
+    FUZZ_CHECK(capture != nullptr);
+    FILE* const terminal = stderr;
+    stderr = capture;
+    work();
+    stderr = terminal;
+    std::fclose(capture);
+    std::string said(text, size);
+    std::free(text);
+    return said;
+}
+
 bool collapsed(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) return false;
@@ -176,6 +198,8 @@ void reset_module() {
     worksheet::reset_state();
     ledger::reset_ledger_state();
 }
+
+ForgetAll::ForgetAll() { fuzz::use_faulty_memory(); }
 
 ForgetAll::~ForgetAll() {
     reset_module();
@@ -229,7 +253,47 @@ Sides reloaded() {
     return sides;
 }
 
-std::vector<std::pair<std::string, std::string>> snapshot() { return memory::files(); }
+Snapshot snapshot() { return memory::files(); }
+
+bool end_change(worksheet::Session& session, bool write, const fuzz::WriteFault& fault, const Snapshot& before) {
+    int status = cli::exit_ok;
+    std::string said;
+    bool struck = false;
+    std::string reason;
+    {
+        const fuzz::ArmedFault armed(fault);
+        said = said_on_stderr([&] {
+            if (write) {
+                status = cli::commit(session, account);
+            } else {
+                session.discard();
+            }
+        });
+        struck = armed.struck();
+        reason = armed.reason();
+    }
+    FUZZ_CHECK(memory::open_handles() == 0);
+    FUZZ_CHECK(!worksheet::holding_account());
+    // Nothing struck, or nothing was to be written (a fault can then strike
+    // only the closing of files that were read): as without a fault.
+    if (!write || !struck) {
+        FUZZ_CHECK(status == cli::exit_ok);
+        FUZZ_CHECK(said.empty());
+        return write;
+    }
+    FUZZ_CHECK(status == cli::exit_failure);
+    FUZZ_CHECK(said.starts_with("ledgpair: cannot write "));
+    FUZZ_CHECK(said.find(": " + reason + "; ") != std::string::npos);
+    if (said.ends_with("; nothing was changed\n")) {
+        FUZZ_CHECK(snapshot() == before);
+        return false;
+    }
+    FUZZ_CHECK(fault.kind == fuzz::WriteFault::replace && fault.after > 0);
+    FUZZ_CHECK(said.ends_with("; the new worksheet is complete beside the old one, and the next opening of account " + account +
+                              " puts it in place\n"));
+    open_account(worksheet::Purpose::change).discard();
+    return true;
+}
 
 bool ledger_unchanged() {
     for (const auto& [name, bytes] : company_files()) {
@@ -350,7 +414,7 @@ void check_amount_styles(common::Cents cents) {
     }
 }
 
-void check_match(const statement::Statement& bank_statement, bool json) {
+void check_match(const statement::Statement& bank_statement, bool json, const fuzz::WriteFault& fault) {
     put_company();
     put_worksheet(default_worksheet());
     const auto before = snapshot();
@@ -363,20 +427,15 @@ void check_match(const statement::Statement& bank_statement, bool json) {
     o.apply = true;
     o.json = json;
     const cli::MatchOutcome outcome = cli::match_statement(o, bank_statement, std::nullopt);
+    const Sides planned = as_loaded_again(lines_in_memory());
     // As `ledgpair match --apply` ends: written back only when planned whole and changing something.
-    if (!outcome.refusal && outcome.changes > 0) {
-        FUZZ_CHECK(!session.commit());
-    } else {
-        session.discard();
-    }
-    FUZZ_CHECK(memory::open_handles() == 0);
+    const bool written = end_change(session, !outcome.refusal && outcome.changes > 0, fault, before);
     if (outcome.refusal) {
         FUZZ_CHECK(!outcome.refusal->reason.empty());
         FUZZ_CHECK(snapshot() == before);
         return;
     }
     FUZZ_CHECK(!outcome.out.empty());
-    const Sides planned = as_loaded_again(lines_in_memory());
     if (bank_statement.closing) {
         // The one ending line per bank holds the closing balance.
         int endings = 0;
@@ -388,7 +447,7 @@ void check_match(const statement::Statement& bank_statement, bool json) {
         }
         FUZZ_CHECK(endings == 1);
     }
-    if (outcome.changes == 0) {
+    if (!written) {
         FUZZ_CHECK(snapshot() == before);
         return;
     }

@@ -1,7 +1,8 @@
 // What the command line's fuzz targets share: a small company in the
-// in-memory file layer, its cash account opened as `ledgpair` opens it, the
-// worksheet read back from its files, and the checks that do not trust the
-// code under test (UTF-8 and the 8-bit code page decoded here by hand).
+// in-memory file layer (under the fault-injecting one), its cash account
+// opened as `ledgpair` opens it, the change ended with a write fault armed,
+// the worksheet read back from its files, and the checks that do not trust
+// the code under test (UTF-8 and the 8-bit code page decoded here by hand).
 #pragma once
 
 #include <optional>
@@ -13,6 +14,7 @@
 #include "statement/statement.h"
 #include "common/amount.h"
 #include "common/record_file.h"
+#include "tests/fuzz/write_fault.h"
 #include "worksheet/session.h"
 
 namespace fuzz_cli {
@@ -27,11 +29,12 @@ inline constexpr common::Cents book_balance = 248475;
 // values. The files stay.
 void reset_module();
 
-// Forgets the module's state and every file when it goes out of scope, so
-// that an input frees all it allocated: libFuzzer runs an input again under
-// the leak checker whenever it allocated more than it freed.
+// Puts the fault-injecting layer over the in-memory one in use, and forgets
+// the module's state and every file when it goes out of scope, so that an
+// input frees all it allocated: libFuzzer runs an input again under the
+// leak checker whenever it allocated more than it freed.
 struct ForgetAll {
-    ForgetAll() = default;
+    ForgetAll();
     ForgetAll(const ForgetAll&) = delete;
     ForgetAll& operator=(const ForgetAll&) = delete;
     ~ForgetAll();
@@ -51,8 +54,8 @@ void put_worksheet(const WorksheetFiles& files);
 // -42.10, deposit in transit DP1103 310.00; book: ending balance 875.00.
 const WorksheetFiles& default_worksheet();
 
-// The account opened as `ledgpair` opens it once its checks have passed;
-// false when the opening refused it.
+// The account opened as `ledgpair` opens it once its checks have passed,
+// in a session of its own (checked open).
 worksheet::Session open_account(worksheet::Purpose purpose);
 
 // A side's lines, and the cents of each as its files keep them.
@@ -77,7 +80,18 @@ Sides as_loaded_again(const Sides& memory);
 Sides reloaded();
 
 // Every file's name and bytes.
-std::vector<std::pair<std::string, std::string>> snapshot();
+using Snapshot = std::vector<std::pair<std::string, std::string>>;
+Snapshot snapshot();
+
+// Ends the change of the open account as `ledgpair` does (the session
+// committed with `write`, else discarded, which takes away the files its
+// opening made), `fault` armed over it. True when the files now hold the worksheet
+// written back. A fault that strikes a writing makes it fail, said with the
+// fault's reason, with every file as `before`; or, only for a replace
+// failing after another file was moved, it says that the next opening puts
+// the new worksheet in place, and that opening (made here, then left
+// unwritten) does.
+bool end_change(worksheet::Session& session, bool write, const fuzz::WriteFault& fault, const Snapshot& before);
 // Whether the ledger's four files are as put_company put them.
 bool ledger_unchanged();
 
@@ -105,8 +119,9 @@ void check_statement(std::string_view text, const statement::StatementRead& read
 // Every amount read back in each style read_statement_amount accepts.
 void check_amount_styles(common::Cents cents);
 
-// `ledgpair match --apply` over the default worksheet: refused with every
-// file unchanged, or applied so that the files give what was planned.
-void check_match(const statement::Statement& bank_statement, bool json);
+// `ledgpair match --apply` over the default worksheet, `fault` armed over its
+// end: refused with every file unchanged, or applied so that the files give
+// what was planned, or failed by the fault as end_change says.
+void check_match(const statement::Statement& bank_statement, bool json, const fuzz::WriteFault& fault);
 
 }  // namespace fuzz_cli

@@ -337,6 +337,7 @@ ExpectedOpen expected_open(std::string account, const std::vector<Account>& acco
 // ---- The run ------------------------------------------------------------------
 
 void reset_module() {
+    platform::use_files(memory::layer);
     common::close_all_files();
     worksheet::reset_state();
     ledger::reset_ledger_state();

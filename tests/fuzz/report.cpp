@@ -1,10 +1,14 @@
 // The report file: whatever the worksheet files hold, a print run writes a
 // whole report into ledgpair.txt: it ends with the form feed line, has one
 // form feed per page it says it wrote, and no page holds more than 56
-// counted lines. The run changes no worksheet file and closes its own.
+// counted lines. The run changes no worksheet file and closes its own. With
+// a write fault armed over the run (tests/fuzz/write_fault.h), it says it
+// wrote nothing exactly when the fault strikes, which is what keeps the
+// window's print command from handing a partial file to the printer.
 //
 // An input is the bank data, bank index, book data and book index files, cut
-// at the part marker; an empty part is a missing file.
+// at the part marker (then perhaps a fault's trailer); an empty part is a
+// missing file.
 //
 // The report prints keys and descriptions byte for byte as stored, so a
 // stored CR LF or form feed would add line ends and page breaks of its own.
@@ -24,6 +28,7 @@
 #include "report/spool_command.h"
 #include "tests/fuzz/fresh_worksheet.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/write_fault.h"
 #include "worksheet/lines.h"
 #include "worksheet/records.h"
 #include "worksheet/state.h"
@@ -83,6 +88,7 @@ void check_pages(std::string_view report, int pages) {
 }
 
 void run(std::span<const std::uint8_t> input) {
+    const fuzz::WriteFault fault = fuzz::take_write_fault(input);
     const auto parts = fuzz::split_input(input, 4);
     const worksheet::FileNames names = worksheet::worksheet_file_names(data_directory, account_number);
     const std::array<std::string, 4> files{names.bank_data, names.bank_index, names.book_data, names.book_index};
@@ -106,21 +112,31 @@ void run(std::span<const std::uint8_t> input) {
     const Listing worksheet_files = memory::files();
     const int worksheet_handles = memory::open_handles();
 
-    const auto pages = report::write_reconciliation_file(data_directory, report_date, report::Pause::none);
-    // Nothing holds the report file, so it is always written whole.
-    FUZZ_CHECK(pages.has_value());
-    FUZZ_CHECK(*pages >= 1);
+    std::optional<int> pages;
+    {
+        const fuzz::ArmedFault armed(fault);
+        pages = report::write_reconciliation_file(data_directory, report_date, report::Pause::none);
+        // Nothing holds the report file, so only a fault stops it being written whole.
+        FUZZ_CHECK(pages.has_value() == !armed.struck());
+    }
     FUZZ_CHECK(memory::open_handles() == worksheet_handles);
-
     const std::string report_name = data_directory + std::string(report::report_file_suffix);
+    const auto unchanged_worksheet = [&] {
+        Listing after = memory::files();
+        std::erase_if(after, [&](const auto& file) { return file.first == report_name; });
+        return after == worksheet_files;
+    };
+    if (!pages) {
+        FUZZ_CHECK(unchanged_worksheet());
+        return;
+    }
+    FUZZ_CHECK(*pages >= 1);
+
     const auto report = memory::contents(report_name);
     FUZZ_CHECK(report.has_value());
     FUZZ_CHECK(report->ends_with(form_feed_line));
     if (counted) check_pages(*report, *pages);
-
-    Listing after = memory::files();
-    std::erase_if(after, [&](const auto& file) { return file.first == report_name; });
-    FUZZ_CHECK(after == worksheet_files);
+    FUZZ_CHECK(unchanged_worksheet());
 }
 
 }  // namespace

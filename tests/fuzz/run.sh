@@ -83,12 +83,12 @@ run_one() {  # target: fuzz it, replay with timing, write a summary line
   local inputs
   inputs=$(find "${inputs_from[@]}" -type f | wc -l)
   if [ $status -ne 0 ]; then
-    echo "fuzz $name: FAILED on replay (an input over $slow_ms ms or a fault); input saved in $artifacts" > "$scratch/$name.summary"
+    echo "fuzz $name: FAILED on replay (an input over $slow_ms ms, a crash or a failed property); input saved in $artifacts" > "$scratch/$name.summary"
     grep -E "ERROR|property failed|took|SUMMARY" "$log.replay" | head -10 >> "$scratch/$name.summary" ||
       tail -5 "$log.replay" >> "$scratch/$name.summary"
     return 1
   fi
-  echo "fuzz $name: $runs executions in $seconds s ($rate/s), no fault; $inputs inputs replayed, slowest ${slowest:-?}" > "$scratch/$name.summary"
+  echo "fuzz $name: $runs executions in $seconds s ($rate/s), no failure; $inputs inputs replayed, slowest ${slowest:-?}" > "$scratch/$name.summary"
 }
 export -f run_one
 export build root keep scratch seconds artifacts

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the seeds of the worksheet and report targets: an account's four
 worksheet files (bank data, bank index, book data, book index) joined by the
-part marker, in tests/fuzz/corpus/worksheet and tests/fuzz/corpus/report.
+part marker, in tests/fuzz/corpus/worksheet and tests/fuzz/corpus/report;
+and, for every target that writes, seeds that end with a write fault's
+trailer (tests/fuzz/write_fault.h), made from seeds of its own.
 
     python3 tests/fuzz/seeds.py
 """
@@ -9,6 +11,8 @@ import os
 import struct
 
 MARKER = b"\x1e\x1e"
+FAULT_MARKER = b"\x1e\x1f"
+FAULT_KINDS = ("write", "flush", "close", "replace")
 ENDING = "~~~~~~"
 
 
@@ -70,6 +74,31 @@ REPORT_ONLY = {
 }
 
 
+
+def with_fault(seed, kind, after):
+    """The seed, then a trailer asking that calls of `kind` fail once `after` have passed."""
+    return seed + FAULT_MARKER + bytes([FAULT_KINDS.index(kind), after])
+
+
+# Per target: (seed, kind, calls that pass). A rewrite first closes the files
+# the opening left open (the worksheet's four; the ledger's too, for the
+# command line's targets), then makes its five files (each made, written,
+# synced, closed) and moves four into place: a replace failing after the
+# first has moved leaves the rewrite to the next opening.
+FAULTS = {
+    "worksheet": [("plain", "write", 0), ("plain", "write", 3), ("plain", "flush", 2), ("plain", "close", 6),
+                  ("plain", "replace", 0), ("plain", "replace", 2), ("index_out_of_order", "replace", 3),
+                  ("empty_book_side", "write", 1), ("held_file", "close", 0)],
+    # The print run writes ledgpair.txt in place: no replace comes to fail.
+    "report": [("plain", "write", 0), ("two_pages", "close", 0), ("cut_amounts", "replace", 0)],
+    "apply": [("every_kind", "write", 2), ("own_worksheet", "flush", 4), ("own_worksheet", "close", 10),
+              ("own_worksheet", "replace", 0), ("every_kind", "replace", 1), ("new_account", "write", 0),
+              ("new_account", "replace", 2), ("refused_value", "close", 0)],
+    "statement": [("demo_qif", "write", 1), ("demo_csv", "replace", 2), ("demo_csv", "close", 9)],
+    "statement_ofx": [("demo_ofx", "flush", 0), ("demo_ofx", "replace", 3)],
+}
+
+
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
     for target, seeds in (("worksheet", SEEDS), ("report", {**SEEDS, **REPORT_ONLY})):
@@ -77,6 +106,13 @@ def main():
         os.makedirs(folder, exist_ok=True)
         for name, content in seeds.items():
             with open(os.path.join(folder, name), "wb") as out:
+                out.write(content)
+    for target, faults in FAULTS.items():
+        folder = os.path.join(root, target)
+        for name, kind, after in faults:
+            with open(os.path.join(folder, name), "rb") as seed:
+                content = with_fault(seed.read(), kind, after)
+            with open(os.path.join(folder, "%s-fault-%s-%d" % (name, kind, after)), "wb") as out:
                 out.write(content)
 
 

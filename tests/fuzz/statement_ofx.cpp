@@ -2,7 +2,8 @@
 // rests on from the text, the rest by libofx, which reads only from a file:
 // each input is written to one temporary file of this process first
 // (the same name each time).
-// Inputs that are not OFX are the other statement target's.
+// Inputs that are not OFX are the other statement target's. A fault's
+// trailer after the statement arms a write fault over the match's end.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "statement/statement.h"
 #include "tests/fuzz/cli_support.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/write_fault.h"
 
 namespace {
 
@@ -39,6 +41,7 @@ namespace fuzz {
 
 void one_input(std::span<const std::uint8_t> input) {
     const fuzz_cli::ForgetAll forget;
+    const WriteFault fault = take_write_fault(input);
     const std::string_view text(reinterpret_cast<const char*>(input.data()), input.size());
     if (!fuzz_cli::looks_like_ofx(text)) return;
     std::FILE* file = std::fopen(statement_file().c_str(), "wb");
@@ -52,7 +55,7 @@ void one_input(std::span<const std::uint8_t> input) {
     fuzz_cli::check_statement(text, read);
     if (read.error) return;
     FUZZ_CHECK(read.statement.format == "OFX");
-    fuzz_cli::check_match(read.statement, input.size() % 2 == 1);
+    fuzz_cli::check_match(read.statement, input.size() % 2 == 1, fault);
 }
 
 }  // namespace fuzz

@@ -5,6 +5,12 @@
 // writes the same bytes. A worksheet that could not be read
 // whole (a file another program holds) is left exactly as it was.
 //
+// With a write fault (tests/fuzz/write_fault.h) armed over the first
+// rewrite, the rewrite fails exactly when the fault strikes, with the
+// fault's reason, and leaves the files exactly as they were, or, only for a
+// replace failing after another file was moved, says the next opening
+// completes it, and opening the account again shows what was written.
+//
 // An input is the bank data, bank index, book data and book index files, cut
 // at the part marker. An empty part is a missing file, or an empty one when
 // the input's length is even; an input whose length is 3 modulo 4 has one of
@@ -21,6 +27,7 @@
 #include "platform/memory/memory.h"
 #include "tests/fuzz/fresh_worksheet.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/write_fault.h"
 #include "worksheet/lines.h"
 #include "worksheet/load.h"
 #include "worksheet/records.h"
@@ -93,8 +100,15 @@ void check_whole_worksheet(const Listing& listing) {
     }
 }
 
+// Without the lock file the opening holds the account by.
+Listing without_lock(Listing listing) {
+    std::erase_if(listing, [](const auto& file) { return file.first.ends_with(".lock"); });
+    return listing;
+}
+
 // One input's run; every file and the worksheet are forgotten after it.
 void run(std::span<const std::uint8_t> input) {
+    const fuzz::WriteFault fault = fuzz::take_write_fault(input);
     const auto parts = fuzz::split_input(input, 4);
     const auto files = worksheet_files();
     const bool empty_parts_exist = input.size() % 2 == 0;
@@ -126,22 +140,40 @@ void run(std::span<const std::uint8_t> input) {
     // Held while open; what the opening made besides the lock (files that
     // were missing, empty) is what a worksheet not read whole keeps.
     FUZZ_CHECK(worksheet::holding_account());
-    Listing loaded;
-    for (auto& file : memory::files()) {
-        if (!file.first.ends_with(".lock")) loaded.push_back(std::move(file));
-    }
+    const Listing loaded = without_lock(memory::files());
 
-    FUZZ_CHECK(!worksheet::rewrite_worksheet());
+    std::optional<worksheet::WriteFailure> failed;
+    {
+        const fuzz::ArmedFault armed(fault);
+        failed = worksheet::rewrite_worksheet();
+        // A worksheet not read whole is not written: a failing close of a
+        // file it only read is all that can strike.
+        FUZZ_CHECK(failed.has_value() == (armed.struck() && read_whole));
+        if (failed) FUZZ_CHECK(failed->error.reason == armed.reason());
+    }
     FUZZ_CHECK(!worksheet::holding_account());
     FUZZ_CHECK(memory::open_handles() == 0);
     if (!read_whole) {
         FUZZ_CHECK(memory::files() == loaded);
         return;
     }
-    const Listing rewritten = memory::files();
-    check_whole_worksheet(rewritten);
+    Listing rewritten = memory::files();
+    if (!failed) {
+        check_whole_worksheet(rewritten);
+    } else if (!failed->completed_at_next_opening) {
+        FUZZ_CHECK(memory::files() == loaded);
+        return;
+    } else {
+        // A replace failed after another of the new files was in place.
+        FUZZ_CHECK(fault.kind == fuzz::WriteFault::replace && fault.after > 0);
+    }
 
     const Shown second = load(common::Access::read_write);
+    if (failed) {
+        // The opening put the rest in place: the new worksheet, whole.
+        rewritten = without_lock(memory::files());
+        check_whole_worksheet(rewritten);
+    }
     FUZZ_CHECK(second.bank == written(first.bank));
     FUZZ_CHECK(second.book == written(first.book));
     // With no line left out, the balances are the same sums.

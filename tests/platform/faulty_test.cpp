@@ -1,9 +1,14 @@
-// The fault-injecting file layer: counts calls, fails from the chosen call
-// on until reset, and otherwise behaves as the real layer.
+// The fault-injecting file layer over each layer it may wrap, the system's
+// own and the one in memory: it counts calls, fails from the chosen call on
+// until reset, and otherwise behaves as the layer it wraps.
 #include <cerrno>
+#include <cstring>
+#include <ostream>
 
 #include "platform/faulty/faulty.h"
+#include "platform/file_layer.h"
 #include "platform/files.h"
+#include "platform/memory/memory.h"
 #include "tests/platform/scratch_folder.h"
 
 namespace {
@@ -12,19 +17,60 @@ using platform::FileHandle;
 using platform::no_file;
 using platform::Sharing;
 
-class FaultyLayer : public ScratchFolder {
+struct Wrapped {
+    const char* name;
+    const platform::FileLayer* layer;
+};
+void PrintTo(const Wrapped& wrapped, std::ostream* out) { *out << wrapped.name; }
+
+// Each test runs over a scratch folder's files or over files in memory, and
+// sees them through put, contents and listing as they are, past both layers.
+class FaultyLayer : public ScratchFolder, public ::testing::WithParamInterface<Wrapped> {
 protected:
     void SetUp() override {
         ScratchFolder::SetUp();
+        memory::reset();
+        platform::use_files(faulty::over(*GetParam().layer));
         faulty::reset();
     }
     void TearDown() override {
         faulty::reset();
+        platform::use_files(platform::system_files);
+        memory::reset();
         ScratchFolder::TearDown();
+    }
+
+    bool in_memory() const { return GetParam().layer == &memory::layer; }
+
+    void put(const std::string& relative, const std::string& bytes) const {
+        if (in_memory()) {
+            memory::put(host("\\" + relative), bytes);
+        } else {
+            ScratchFolder::put(relative, bytes);
+        }
+    }
+    std::optional<std::string> contents(const std::string& relative) const {
+        return in_memory() ? memory::contents(host("\\" + relative)) : ScratchFolder::contents(relative);
+    }
+    // Names as the disk has them: the last part, no trailing dots.
+    std::vector<std::string> listing() const {
+        if (!in_memory()) return ScratchFolder::listing();
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : memory::files()) {
+            std::string leaf = name.substr(name.find_last_of("\\/") + 1);
+            while (!leaf.empty() && leaf.back() == '.') leaf.pop_back();
+            names.push_back(leaf);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
     }
 };
 
-TEST_F(FaultyLayer, WritesFailFromTheArmedOneOnUntilReset) {
+INSTANTIATE_TEST_SUITE_P(Over, FaultyLayer,
+                         ::testing::Values(Wrapped{"System", &platform::system_files}, Wrapped{"Memory", &memory::layer}),
+                         [](const ::testing::TestParamInfo<Wrapped>& over) { return std::string(over.param.name); });
+
+TEST_P(FaultyLayer, WritesFailFromTheArmedOneOnUntilReset) {
     const FileHandle file = platform::open_file(host("\\F"), Sharing::none);
     ASSERT_NE(file, no_file);
     EXPECT_TRUE(platform::write_file(file, 0, "a", 1));
@@ -43,7 +89,7 @@ TEST_F(FaultyLayer, WritesFailFromTheArmedOneOnUntilReset) {
     EXPECT_EQ(contents("F"), "abbc");
 }
 
-TEST_F(FaultyLayer, FlushesFailFromTheArmedOneOn) {
+TEST_P(FaultyLayer, FlushesFailFromTheArmedOneOn) {
     const FileHandle file = platform::open_file(host("\\F"), Sharing::none);
     ASSERT_NE(file, no_file);
     faulty::fail_flush_after(1);
@@ -56,7 +102,7 @@ TEST_F(FaultyLayer, FlushesFailFromTheArmedOneOn) {
 }
 
 // Each failure says the reason it was armed with; a failing close closes all the same.
-TEST_F(FaultyLayer, AFailureGivesTheArmedReason) {
+TEST_P(FaultyLayer, AFailureGivesTheArmedReason) {
     const FileHandle file = platform::open_file(host("\\F"), Sharing::none);
     ASSERT_NE(file, no_file);
     faulty::fail_write_after(0, ENOSPC);
@@ -77,7 +123,7 @@ TEST_F(FaultyLayer, AFailureGivesTheArmedReason) {
     EXPECT_EQ(platform::create_temporary_file(host("\\F")).file, no_file);
 }
 
-TEST_F(FaultyLayer, FailedReplaceChangesNothing) {
+TEST_P(FaultyLayer, FailedReplaceChangesNothing) {
     put("OLD", "old");
     put("A.TMP", "a");
     put("B.TMP", "b");
@@ -90,7 +136,7 @@ TEST_F(FaultyLayer, FailedReplaceChangesNothing) {
     EXPECT_EQ(contents("B.TMP"), "b");
 }
 
-TEST_F(FaultyLayer, OpensFailForMatchingNamesOnly) {
+TEST_P(FaultyLayer, OpensFailForMatchingNamesOnly) {
     faulty::fail_open_matching("BA10");
     EXPECT_EQ(platform::open_file(host("\\BA1010."), Sharing::none), no_file);
     EXPECT_EQ(platform::open_file(host("\\BA1010."), Sharing::read), no_file);
@@ -106,7 +152,7 @@ TEST_F(FaultyLayer, OpensFailForMatchingNamesOnly) {
     EXPECT_EQ(listing(), (std::vector<std::string>{"BA1010", "GLCOA"}));
 }
 
-TEST_F(FaultyLayer, UnarmedLayerPassesEverythingThrough) {
+TEST_P(FaultyLayer, UnarmedLayerPassesEverythingThrough) {
     put("GLCOA", "chart");
     EXPECT_TRUE(platform::file_exists(host("\\glcoa.")));
     const FileHandle file = platform::open_file(host("\\glcoa"), Sharing::none);
@@ -123,6 +169,23 @@ TEST_F(FaultyLayer, UnarmedLayerPassesEverythingThrough) {
     EXPECT_TRUE(listing().empty());
     EXPECT_EQ(faulty::writes(), 1);
     EXPECT_EQ(faulty::flushes(), 1);
+}
+
+// The reason told is that of the last call that failed, here or below.
+TEST_P(FaultyLayer, TheLastFailureIsTheOneTold) {
+    const FileHandle file = platform::open_file(host("\\F"), Sharing::none);
+    ASSERT_NE(file, no_file);
+    faulty::fail_write_after(0, ENOSPC);
+    EXPECT_FALSE(platform::write_file(file, 0, "a", 1));
+    EXPECT_EQ(platform::last_file_error().reason, std::strerror(ENOSPC));
+    EXPECT_EQ(platform::open_existing_file(host("\\MISSING"), Sharing::read), no_file);
+    EXPECT_EQ(platform::last_file_error().reason, std::strerror(ENOENT));
+    EXPECT_EQ(platform::open_file(host("\\F"), Sharing::read), no_file);
+    EXPECT_TRUE(platform::last_file_error().in_use);
+    EXPECT_FALSE(platform::write_file(file, 0, "a", 1));
+    EXPECT_EQ(platform::last_file_error().reason, std::strerror(ENOSPC));
+    EXPECT_FALSE(platform::last_file_error().in_use);
+    EXPECT_TRUE(platform::close_file(file));
 }
 
 }  // namespace

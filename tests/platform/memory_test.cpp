@@ -13,8 +13,14 @@ using platform::Sharing;
 
 class MemoryLayer : public ::testing::Test {
 protected:
-    void SetUp() override { memory::reset(); }
-    void TearDown() override { memory::reset(); }
+    void SetUp() override {
+        platform::use_files(memory::layer);
+        memory::reset();
+    }
+    void TearDown() override {
+        memory::reset();
+        platform::use_files(platform::system_files);
+    }
 };
 
 TEST_F(MemoryLayer, NamesMatchAsTheHostsDo) {
