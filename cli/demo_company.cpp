@@ -11,7 +11,7 @@
 
 #include "cli/commands.h"
 #include "cli/company.h"
-#include "hosts/ledger_writer.h"
+#include "cli/demo_ledger.h"
 #include "platform/files.h"
 #include "ledger/ledger_files.h"
 #include "worksheet/entries.h"
@@ -83,10 +83,10 @@ constexpr double october_book_balance = 16767.72;
 
 common::Cents cents(double value) { return static_cast<common::Cents>(std::llround(value * 100)); }
 
-host::Ledger demo_ledger() {
+demo::Ledger demo_ledger() {
     double receipts = 0;
     double disbursements = 0;
-    host::Ledger l;
+    demo::Ledger l;
     for (const auto& check : november_checks) {
         double total = 0;
         for (const auto& part : check.parts) {
@@ -188,7 +188,7 @@ bool make_demo_company(const std::string& folder) {
             return false;
         }
     }
-    if (!host::write_ledger(folder, demo_ledger())) {
+    if (!demo::write_ledger(folder, demo_ledger())) {
         const int reason = errno;
         remove_company(folder);
         complain("cannot write the company into " + folder + ": " + std::strerror(reason));

@@ -46,7 +46,7 @@ PageGeometry fit_pages(const FaceMetrics& face, std::size_t longest_page) {
     const double width = pdf_page_width - 2 * pdf_margin;
     const double height = pdf_page_height - 2 * pdf_margin;
     const double face_height = face.ascent + face.descent;
-    double size = width / (static_cast<double>(host::page_columns) * face.advance);
+    double size = width / (static_cast<double>(report::page_columns) * face.advance);
     double pitch = size * face_height;
     const double lines = static_cast<double>(std::max<std::size_t>(longest_page, 1));
     if ((lines - 1) * pitch + size * face_height > height) {
@@ -107,7 +107,7 @@ std::optional<PageFont> find_page_font() {
     return std::nullopt;
 }
 
-std::optional<std::string> draw_pdf(const std::vector<host::PrintedPage>& pages, const PageFont& font, const PdfInfo& info) {
+std::optional<std::string> draw_pdf(const std::vector<report::PrintedPage>& pages, const PageFont& font, const PdfInfo& info) {
     std::string out;
     {
         const Surface surface(cairo_pdf_surface_create_for_stream(write_to, &out, pdf_page_width, pdf_page_height));
@@ -132,7 +132,7 @@ std::optional<std::string> draw_pdf(const std::vector<host::PrintedPage>& pages,
             for (const auto& line : page.lines) {
                 if (!line.empty()) {
                     cairo_move_to(cr.get(), pdf_margin, baseline);
-                    cairo_show_text(cr.get(), host::to_utf8(line).c_str());
+                    cairo_show_text(cr.get(), report::to_utf8(line).c_str());
                 }
                 baseline += geometry.line_pitch;
             }

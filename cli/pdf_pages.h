@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/text_printer.h"
+#include "report/printed_page.h"
 
 namespace cli {
 
@@ -52,6 +52,6 @@ struct PdfInfo {
 // the next, unless the longest page would then run past the bottom margin:
 // then closer, the rules overlapping a little. Text is drawn as text, so a
 // reader can select and copy it. Nothing when cairo failed.
-std::optional<std::string> draw_pdf(const std::vector<host::PrintedPage>& pages, const PageFont& font, const PdfInfo& info);
+std::optional<std::string> draw_pdf(const std::vector<report::PrintedPage>& pages, const PageFont& font, const PdfInfo& info);
 
 }  // namespace cli

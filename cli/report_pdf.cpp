@@ -12,7 +12,7 @@
 #include "cli/pdf_pages.h"
 #include "cli/replacement_file.h"
 #include "common/version.h"
-#include "hosts/text_printer.h"
+#include "report/printed_page.h"
 
 namespace cli {
 
@@ -86,7 +86,7 @@ bool ReportPdf::prepare(const std::string& source) {
 }
 
 bool ReportPdf::draw(std::string_view bytes, const std::string& source) {
-    const std::vector<host::PrintedPage> pages = host::render_pages(bytes);
+    const std::vector<report::PrintedPage> pages = report::render_pages(bytes);
     if (pages.empty()) {
         complain("cannot write " + destination_ + ": " + source + " prints no page");
         return false;

@@ -3,7 +3,7 @@
 
 #include "cli/commands.h"
 #include "cli/report_pdf.h"
-#include "hosts/text_printer.h"
+#include "report/printed_page.h"
 
 namespace cli {
 
@@ -18,7 +18,7 @@ int view(const ViewOptions& options) {
         ReportPdf pdf(options.pdf);
         return pdf.prepare(options.file) && pdf.write(*bytes, options.file) ? exit_ok : exit_failure;
     }
-    const std::string text = host::render_printout(*bytes);
+    const std::string text = report::render_printout(*bytes);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return exit_ok;
 }

@@ -15,7 +15,7 @@
 #include "hosts/drawn_page.h"
 #include "hosts/library_message.h"
 #include "hosts/spool_job.h"
-#include "hosts/text_printer.h"
+#include "report/printed_page.h"
 #include "hosts/txtspool.h"
 
 extern "C" std::int32_t __stdcall SpoolText(std::int32_t flags, const char* command);
@@ -181,7 +181,7 @@ void draw_line(const Surface& s, const host::PageLayout& layout, int baseline_of
 }
 
 Outcome print_drawn(const std::string& printer, const std::string& path, const std::string& bytes) {
-    const std::vector<host::PrintedPage> pages = host::render_pages(bytes);
+    const std::vector<report::PrintedPage> pages = report::render_pages(bytes);
     if (pages.empty()) return failed(result::no_report, std::string(message::report_empty) + "\n" + path);
     std::size_t lines = 1;
     for (const auto& page : pages) lines = std::max(lines, page.lines.size());
@@ -190,7 +190,7 @@ Outcome print_drawn(const std::string& printer, const std::string& path, const s
     SetLastError(ERROR_SUCCESS);
     s.dc = CreateDCA("WINSPOOL", printer.c_str(), nullptr, nullptr);
     if (s.dc == nullptr) return call_failed(result::not_started, message::not_started);
-    const host::PageLayout layout = host::lay_out_page(area_of(s.dc), host::page_columns, lines);
+    const host::PageLayout layout = host::lay_out_page(area_of(s.dc), report::page_columns, lines);
     SetLastError(ERROR_SUCCESS);
     s.font = CreateFontW(-layout.font_height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New");
@@ -237,7 +237,7 @@ Outcome print_drawn(const std::string& printer, const std::string& path, const s
 // `printer` is set once the command is read, for the message.
 Outcome spool(const char* command, std::string& printer) {
     if (command == nullptr) return failed(result::bad_command, message::garbled_request);
-    const host::SpoolRead read = host::read_spool_command(command);
+    const report::SpoolRead read = report::read_spool_command(command);
     if (!read.ok) return failed(result::bad_command, message::garbled_request);
     printer = read.job.printer;
     std::string bytes;

@@ -23,4 +23,27 @@ std::string_view choice_field(std::string_view choice, int n);
 // ":", and the option is "/NP" exactly when field 4 is "N".
 std::string spool_command(std::string_view data_directory, std::string_view choice);
 
+// The same command read back as data, as the text-printing library reads it.
+struct SpoolJob {
+    std::string file;     // the data folder followed by "\ledgpair.txt"
+    std::string device;   // the printer's port as the picker reported it; may be empty
+    std::string printer;  // the name the print spooler knows the printer by
+    bool draw_pages = false;  // "/NP" was given
+};
+
+struct SpoolRead {
+    bool ok = false;
+    SpoolJob job;
+    std::string problem;  // why the command was refused, when not ok
+};
+
+// The folder may hold commas and even "\ledgpair.txt,"; a printer name holds
+// no comma (the print spooler forbids them) and the option none. So the
+// option and the name are read from the right, the file ends at the last
+// "\ledgpair.txt," before the name, and the device is what lies between.
+// Refused: an empty command, control bytes anywhere, no " /80" at the
+// end, an option other than "" or "/NP", fewer than three commas, no report
+// file named, an empty printer name.
+SpoolRead read_spool_command(std::string_view command);
+
 }  // namespace report

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/record_file.h"
-#include "hosts/ledger_writer.h"
+#include "cli/demo_ledger.h"
 #include "ledger/import.h"
 #include "ledger/ledger_files.h"
 #include "platform/headless/headless.h"
@@ -21,7 +21,7 @@ using namespace testing_support;
 
 void BM_ImportTenThousandChecks(benchmark::State& state) {
     TempDir dir;
-    host::Ledger ledger{{{"1010", "Cash in bank"}, {"5000", "Supplies"}}, {}};
+    demo::Ledger ledger{{{"1010", "Cash in bank"}, {"5000", "Supplies"}}, {}};
     int lines = 0;
     for (int check = 0; check < 10000; ++check) {
         const int parts = check < 2767 ? 4 : 3;
@@ -30,7 +30,7 @@ void BM_ImportTenThousandChecks(benchmark::State& state) {
         }
     }
     if (lines != 32767) state.SkipWithError("journal of the wrong size");
-    host::write_ledger(dir.path(), ledger);
+    demo::write_ledger(dir.path(), ledger);
     std::vector<Rec> bank;
     for (int i = 0; i < 10000; ++i) bank.push_back({std::to_string(10000 + i), "Earlier check", "-5.00"});
     write_side(dir, "BA", "1010", bank);
@@ -54,9 +54,9 @@ BENCHMARK(BM_ImportTenThousandChecks)->Unit(benchmark::kMillisecond);
 // the journal's end are zeros and cost nothing to scan.
 void BM_ImportCountBeyondTheJournal(benchmark::State& state) {
     TempDir dir;
-    host::Ledger ledger{{{"1010", "Cash in bank"}, {"5000", "Supplies"}}, {}, 32767};
+    demo::Ledger ledger{{{"1010", "Cash in bank"}, {"5000", "Supplies"}}, {}, 32767};
     for (int line = 0; line < 10; ++line) ledger.journal.push_back({"CD", std::to_string(101 + line / 2), "Supplier", "5000", 12.25});
-    host::write_ledger(dir.path(), ledger);
+    demo::write_ledger(dir.path(), ledger);
     reset_module();
     open_account_in(dir.path(), "1010");
     for (auto _ : state) {

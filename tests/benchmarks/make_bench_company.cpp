@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/ledger_writer.h"
+#include "cli/demo_ledger.h"
 #include "tests/support/worksheet_files.h"
 #include "worksheet/state.h"
 
@@ -86,7 +86,7 @@ bool write_side_files(const std::string& folder, const std::string& prefix, std:
 }
 
 struct Journal {
-    std::vector<host::JournalLine> lines;
+    std::vector<demo::JournalLine> lines;
     std::vector<std::string> checks;  // the check numbers, in posting order
 };
 
@@ -122,8 +122,8 @@ Journal disbursements(Random& random) {
     return journal;
 }
 
-host::Ledger ledger_with(const Journal& journal) {
-    host::Ledger ledger;
+demo::Ledger ledger_with(const Journal& journal) {
+    demo::Ledger ledger;
     ledger.accounts = {{"1010", "Cash - Operating", {25000000, 0, 0, 0}}, {"2000", "Accounts Payable", {-1250000, 0, 0, 0}}};
     for (const char* account : expense_accounts) ledger.accounts.push_back({account, "Expense", {100000, 0, 0, 0}});
     ledger.journal = journal.lines;
@@ -153,14 +153,14 @@ bool make_companies(const std::string& folder) {
     }
     Random random(20261130);
     const Journal journal = disbursements(random);
-    const host::Ledger ledger = ledger_with(journal);
+    const demo::Ledger ledger = ledger_with(journal);
     // Bank keys 100003 to 198298, book keys B10000 to B42765: distinct on each side.
     const std::vector<Rec> bank = side_entries(full_side - 1, "", 100003, 3, random);
     const std::vector<Rec> book = side_entries(full_side - 1, "B", 10000, 1, random);
 
     bool ok = true;
     for (const char* sub : {"full", "adds", "import"}) {
-        ok = ok && host::write_ledger(folder + "/" + sub, ledger) && write_side_files(folder + "/" + sub, "BO", book, random);
+        ok = ok && demo::write_ledger(folder + "/" + sub, ledger) && write_side_files(folder + "/" + sub, "BO", book, random);
     }
     ok = ok && write_side_files(folder + "/full", "BA", bank, random);
 
@@ -220,8 +220,8 @@ bool make_companies(const std::string& folder) {
         csv += date + "," + check.key + ",CHECK " + check.key + "," + check.amount + "\n";
         qif += "D" + date + "\nT" + check.amount + "\nN" + check.key + "\nPCHECK " + check.key + "\n^\n";
     }
-    ok = ok && host::write_ledger(folder + "/statement", ledger) && write_side_files(folder + "/statement", "BA", outstanding, random) &&
-         host::write_ledger(folder + "/cleared", ledger) && write_side_files(folder + "/cleared", "BA", left, random) &&
+    ok = ok && demo::write_ledger(folder + "/statement", ledger) && write_side_files(folder + "/statement", "BA", outstanding, random) &&
+         demo::write_ledger(folder + "/cleared", ledger) && write_side_files(folder + "/cleared", "BA", left, random) &&
          write_text(folder + "/statement.csv", csv) && write_text(folder + "/statement.qif", qif);
     if (!ok) std::fprintf(stderr, "make_bench_company: cannot write the companies into %s\n", folder.c_str());
     return ok;

@@ -15,7 +15,7 @@
 #include "common/controls.h"
 #include "common/record_file.h"
 #include "common/version.h"
-#include "hosts/ledger_writer.h"
+#include "cli/demo_ledger.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/printing_script.h"
@@ -77,9 +77,9 @@ TEST_F(CliTest, ShowJsonCarriesTheLinesBalancesAndDifference) {
 }
 
 TEST_F(CliTest, ShowWarnsOfAFullJournalOnStderr) {
-    host::Ledger l = company;
+    demo::Ledger l = company;
     l.transaction_count = 32000;
-    ASSERT_TRUE(host::write_ledger(dir.path(), l));
+    ASSERT_TRUE(demo::write_ledger(dir.path(), l));
     const Outcome r = ledgpair({"show", dir.path(), "1010"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "You should purge zero entries\n");
@@ -327,7 +327,7 @@ void through_the_window(const std::string& folder) {
 // Two fronts over one core: the same steps leave the same bytes.
 TEST_F(CliTest, ApplyWritesWhatTheWindowWrites) {
     TempDir window_copy;
-    ASSERT_TRUE(host::write_ledger(window_copy.path(), company));
+    ASSERT_TRUE(demo::write_ledger(window_copy.path(), company));
     write_side(window_copy, "BA", "1010", {{"~~~~~~", "", "1000.00"}, {"1001", "Rent", "-125.00"}});
     write_side(window_copy, "BO", "1010", {{"~~~~~~", "", "875.00"}});
     through_the_window(window_copy.path());

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/text_printer.h"
+#include "report/printed_page.h"
 #include "tests/cli/run_ledgpair.h"
 #include "tests/support/worksheet_files.h"
 
@@ -27,7 +27,7 @@ using namespace cli_testing;
 // The page as the PDF lays it out, in points.
 constexpr double page_margin = 54;
 constexpr double text_width = 612 - 2 * page_margin;
-constexpr double cell_width = text_width / host::page_columns;
+constexpr double cell_width = text_width / report::page_columns;
 // The text of the margin, as pdftotext sees it in cells of `cell_width`.
 const std::size_t margin_cells = static_cast<std::size_t>(std::lround(page_margin / cell_width));
 
@@ -54,11 +54,11 @@ using PageTexts = std::vector<std::vector<std::string>>;
 // blanks, less the blank lines above the first text (which it cannot place).
 PageTexts expected_text(const std::string& report) {
     PageTexts pages;
-    for (const auto& page : host::render_pages(report)) {
+    for (const auto& page : report::render_pages(report)) {
         std::vector<std::string> lines;
         for (const auto& line : page.lines) {
             if (lines.empty() && line.empty()) continue;
-            lines.push_back(host::to_utf8(line));
+            lines.push_back(report::to_utf8(line));
         }
         pages.push_back(lines);
     }
@@ -150,7 +150,7 @@ bool joins_vertically(char32_t c) { return c == U'│' || c == U'┼' || c == U'
 // those of the next.
 void expect_bar_unbroken(const std::string& pdf, const std::string& report, const std::string& what) {
     constexpr std::size_t bar = 39;
-    const auto first_page = host::render_pages(report).at(0).lines;
+    const auto first_page = report::render_pages(report).at(0).lines;
     std::vector<std::size_t> bar_lines;
     for (std::size_t n = 0; n < first_page.size(); ++n) {
         if (first_page[n].size() > bar && joins_vertically(first_page[n][bar])) bar_lines.push_back(n);
@@ -229,7 +229,7 @@ TEST_F(CliTest, MultiPageReportAsPdf) {
     ASSERT_EQ(ledgpair({"report", dir.path(), "1010", "--date", "12-31-2026"}).out, "wrote " + dir.file("ledgpair.txt") + ": 3 pages\n");
     const std::string report = read_text(dir.file("ledgpair.txt"));
     std::size_t longest = 0;
-    for (const auto& page : host::render_pages(report)) longest = std::max(longest, page.lines.size());
+    for (const auto& page : report::render_pages(report)) longest = std::max(longest, page.lines.size());
     EXPECT_EQ(longest, 58u);
 
     TempDir out;

@@ -71,13 +71,13 @@ Outcome run(const std::string& program, const std::vector<std::string>& args, co
 
 Outcome ledgpair(const std::vector<std::string>& args, const std::string& input) { return run(LEDGPAIR_EXE, args, input); }
 
-const host::Ledger company = {
+const demo::Ledger company = {
     {{"1010", "Cash in bank", {250000, 0, -1525, 0}}, {"1020", "Payroll account"}, {"1030", "***DELETED***"}, {"4000", "Sales"}},
     {{"CD", "1003", "Office chairs", "4000", 80.00}, {"CD", "1004", "Desk lamp", "4000", 19.99}, {"CD", "1004", "Desk lamp", "1010", -19.99}},
 };
 
 void CliTest::SetUp() {
-    ASSERT_TRUE(host::write_ledger(dir.path(), company));
+    ASSERT_TRUE(demo::write_ledger(dir.path(), company));
     write_side(dir, "BA", "1010", {{"~~~~~~", "", "1000.00"}, {"1001", "Rent", "-125.00"}});
     write_side(dir, "BO", "1010", {{"~~~~~~", "", "875.00"}});
 }

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/ledger_writer.h"
+#include "cli/demo_ledger.h"
 #include "tests/support/worksheet_files.h"
 
 namespace cli_testing {
@@ -47,7 +47,7 @@ Outcome ledgpair(const std::vector<std::string>& args, const std::string& input 
 // Cash account 1010 (book balance 2484.75), a payroll account, a deleted
 // account, sales; a CD journal of checks 1003 and 1004 (one line of it
 // posted to the cash account).
-extern const host::Ledger company;
+extern const demo::Ledger company;
 
 // Every file in a folder and its bytes, by name.
 using Snapshot = std::vector<std::pair<std::string, testing_support::Bytes>>;

@@ -16,7 +16,7 @@
 #include "cli/commands.h"
 #include "cli/company.h"
 #include "cli/match.h"
-#include "hosts/ledger_writer.h"
+#include "cli/demo_ledger.h"
 #include "ledger/ledger_files.h"
 #include "platform/memory/memory.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -36,7 +36,7 @@ const std::array<const char*, 4> ledger_files = {"GLCOA", "COA.NDX", "GLTRAN.CTL
 // folder of its own: the host's writer knows only real files.
 const std::vector<std::pair<std::string, std::string>>& company_files() {
     static const auto files = [] {
-        const host::Ledger company = {
+        const demo::Ledger company = {
             {{"1010", "Cash in bank", {250000, 0, -1525, 0}}, {"1020", "Payroll account"}, {"4000", "Sales"}},
             {{"CD", "1003", "Office chairs", "4000", 80.00},
              {"CD", "1004", "Desk lamp", "4000", 19.99},
@@ -45,7 +45,7 @@ const std::vector<std::pair<std::string, std::string>>& company_files() {
         };
         std::string folder = (std::filesystem::temp_directory_path() / "fuzz-company-XXXXXX").string();
         FUZZ_CHECK(mkdtemp(folder.data()) != nullptr);
-        FUZZ_CHECK(host::write_ledger(folder, company));
+        FUZZ_CHECK(demo::write_ledger(folder, company));
         std::vector<std::pair<std::string, std::string>> bytes;
         for (const char* name : ledger_files) {
             std::ifstream in(folder + "/" + name, std::ios::binary);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "hosts/drawn_page.h"
-#include "hosts/text_printer.h"
+#include "report/printed_page.h"
 
 namespace {
 
@@ -35,10 +35,10 @@ TEST(DrawnPage, ColumnsAndLinesFitInsideHalfInchMargins) {
     };
     for (const auto& p : papers) {
         const PrintableArea& a = p.area;
-        const PageLayout l = host::lay_out_page(a, host::page_columns, p.lines);
+        const PageLayout l = host::lay_out_page(a, report::page_columns, p.lines);
         const int paper_width = a.paper_width > 0 ? a.paper_width : a.width;
         const int paper_height = a.paper_height > 0 ? a.paper_height : a.height;
-        const int right = l.left + l.cell_width * static_cast<int>(host::page_columns);
+        const int right = l.left + l.cell_width * static_cast<int>(report::page_columns);
         const int bottom = l.top + l.line_height * static_cast<int>(p.lines);
         // Half an inch of paper on every side, or what the printer leaves unprinted where that is more.
         EXPECT_GE(a.offset_x + l.left, a.dpi_x / 2) << p.name;
@@ -48,7 +48,7 @@ TEST(DrawnPage, ColumnsAndLinesFitInsideHalfInchMargins) {
         EXPECT_LE(a.offset_y + bottom, paper_height - a.dpi_y / 2) << p.name;
         // The columns use the width: less than a column of it is left over.
         EXPECT_LT(std::min(a.width, paper_width - a.dpi_x / 2 - a.offset_x) - std::max(0, a.dpi_x / 2 - a.offset_x) - (right - l.left),
-                  static_cast<int>(host::page_columns))
+                  static_cast<int>(report::page_columns))
             << p.name;
         // Six lines an inch when they fit, closer when they do not.
         EXPECT_LE(l.line_height, a.dpi_y / 6) << p.name;
@@ -104,7 +104,7 @@ TEST(DrawnPage, BoxStrokesJoinTheirNeighboursAndEachOther) {
     };
     ASSERT_EQ(std::size(expected), std::size(box_glyphs) - 1);
     for (const auto& e : expected) {
-        const std::string name = host::to_utf8(std::u32string(1, e.glyph));
+        const std::string name = report::to_utf8(std::u32string(1, e.glyph));
         ASSERT_TRUE(host::is_box_drawing(e.glyph)) << name;
         const auto strokes = host::box_strokes(e.glyph, l);
         // Joins with the next cell: the same crossings on the shared edge as its neighbour has.

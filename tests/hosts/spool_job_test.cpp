@@ -10,7 +10,7 @@
 
 namespace {
 
-using host::read_spool_command;
+using report::read_spool_command;
 using namespace std::string_literals;
 
 struct Accepted {
@@ -134,7 +134,7 @@ TEST(SpoolJob, RawTextGoesOnlyToTextOnlyDriversAndPrinterPorts) {
     };
     for (const auto& c : cases) EXPECT_EQ(host::takes_raw_text(c.driver, c.port), c.raw) << c.driver << " on " << c.port;
 
-    host::SpoolJob job;
+    report::SpoolJob job;
     EXPECT_TRUE(host::print_raw(job, "Text_Only", "CUPS:Text_Only"));
     job.draw_pages = true;
     EXPECT_FALSE(host::print_raw(job, "Text_Only", "CUPS:Text_Only")) << "the option asks for drawn pages";

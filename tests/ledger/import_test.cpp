@@ -5,7 +5,7 @@
 
 #include "common/controls.h"
 #include "common/record_file.h"
-#include "hosts/ledger_writer.h"
+#include "cli/demo_ledger.h"
 #include "ledger/import.h"
 #include "ledger/ledger_files.h"
 #include "platform/headless/headless.h"
@@ -43,12 +43,12 @@ protected:
     void TearDown() override { common::close_all_files(); }
 
     void open(const std::vector<Line>& lines, std::optional<int> count = std::nullopt) {
-        host::Ledger l{{{"1010", "Cash in bank"}, {"5000", "Supplies"}}, {}, count};
+        demo::Ledger l{{{"1010", "Cash in bank"}, {"5000", "Supplies"}}, {}, count};
         for (const auto& line : lines) {
             l.journal.push_back({line.journal, line.check, line.description.empty() ? "Paid " + line.check : line.description,
                                  line.account, line.amount});
         }
-        ASSERT_TRUE(host::write_ledger(dir.path(), l));
+        ASSERT_TRUE(demo::write_ledger(dir.path(), l));
         ASSERT_EQ(open_account_in(dir.path(), "1010"), worksheet::OpenResult::opened);
     }
 
@@ -165,11 +165,11 @@ TEST_F(ImportTest, LinesPastTheJournalsEndStillCloseTheCheck) {
     };
     for (const auto& c : cases) {
         SetUp();
-        host::Ledger l{{{"1010", "Cash in bank"}, {"5000", "Supplies"}},
+        demo::Ledger l{{{"1010", "Cash in bank"}, {"5000", "Supplies"}},
                        {{c.journal, "101", "Paid 101", "5000", 10}, {c.journal, "101", "Paid 101", "5000", -10},
                         {"CD", "102", "Paid 102", "5000", 7}},
                        32767};
-        ASSERT_TRUE(host::write_ledger(dir.path(), l));
+        ASSERT_TRUE(demo::write_ledger(dir.path(), l));
         auto journal = dir.read("gltran");
         journal.resize(c.journal_size);
         dir.write("gltran", journal);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/record_file.h"
-#include "hosts/ledger_writer.h"
+#include "cli/demo_ledger.h"
 #include "ledger/ledger_files.h"
 #include "ledger/lookup.h"
 #include "tests/support/temp_dir.h"
@@ -15,8 +15,8 @@ using testing_support::TempDir;
 
 class LedgerTest : public ::testing::Test {
 protected:
-    void open(const host::Ledger& ledger) {
-        ASSERT_TRUE(host::write_ledger(dir.path(), ledger));
+    void open(const demo::Ledger& ledger) {
+        ASSERT_TRUE(demo::write_ledger(dir.path(), ledger));
         common::close_all_files();
         ledger::reset_ledger_state();
         ledger::open_ledger_files(dir.path());

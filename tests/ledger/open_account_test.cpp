@@ -5,7 +5,7 @@
 
 #include "common/controls.h"
 #include "common/record_file.h"
-#include "hosts/ledger_writer.h"
+#include "cli/demo_ledger.h"
 #include "ledger/ledger_files.h"
 #include "platform/headless/headless.h"
 #include "tests/support/worksheet_files.h"
@@ -20,7 +20,7 @@ using controls::picker_ok;
 using headless::DialogAction;
 using namespace testing_support;
 
-const host::Ledger company = {{
+const demo::Ledger company = {{
     {"1010", "Cash in bank", {250000, 0, 0, 0}},
     {"10.10", "Payroll account", {100, 0, 0, 0}},
     {"1020", "***DELETED***"},
@@ -37,7 +37,7 @@ class OpenAccountTest : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_module();
-        ASSERT_TRUE(host::write_ledger(dir.path(), company));
+        ASSERT_TRUE(demo::write_ledger(dir.path(), company));
     }
     void TearDown() override { common::close_all_files(); }
 
@@ -85,9 +85,9 @@ TEST_F(OpenAccountTest, CancellingThePickerTouchesNoWorksheetFile) {
 
 TEST_F(OpenAccountTest, TransactionCountWarnsFrom32000) {
     for (const auto& [count, warned] : {std::pair{31999, false}, {32000, true}, {32767, true}, {-5, false}}) {
-        host::Ledger l = company;
+        demo::Ledger l = company;
         l.transaction_count = count;
-        ASSERT_TRUE(host::write_ledger(dir.path(), l));
+        ASSERT_TRUE(demo::write_ledger(dir.path(), l));
         headless::reset();
         EXPECT_TRUE(choose({pick_row(row_1010)})) << count;
         EXPECT_EQ(titles(), warned ? std::vector<std::string>{"You should purge zero entries / Warning"}

@@ -5,7 +5,7 @@
 
 #include "common/controls.h"
 #include "common/record_file.h"
-#include "hosts/ledger_writer.h"
+#include "cli/demo_ledger.h"
 #include "ledger/ledger_files.h"
 #include "ledger/picker.h"
 #include "platform/headless/headless.h"
@@ -36,7 +36,7 @@ protected:
     TempDir dir;
 };
 
-const host::Ledger chart_with_deleted = {{
+const demo::Ledger chart_with_deleted = {{
     {"1010", "Cash in bank"},
     {"1020", "***DELETED***"},
     {"10.20", "Payroll account"},
@@ -45,7 +45,7 @@ const host::Ledger chart_with_deleted = {{
 }};
 
 TEST_F(PickerTest, ListsTheIndexInFileOrderWithoutDeletedAccounts) {
-    ASSERT_TRUE(host::write_ledger(dir.path(), chart_with_deleted));
+    ASSERT_TRUE(demo::write_ledger(dir.path(), chart_with_deleted));
     pick({});
     ASSERT_EQ(headless::list_dialogs().size(), 1u);
     const auto& d = headless::list_dialogs()[0];
@@ -60,7 +60,7 @@ TEST_F(PickerTest, ListsTheIndexInFileOrderWithoutDeletedAccounts) {
 }
 
 TEST_F(PickerTest, ResultFollowsTheButtonsAndTheMode) {
-    ASSERT_TRUE(host::write_ledger(dir.path(), chart_with_deleted));
+    ASSERT_TRUE(demo::write_ledger(dir.path(), chart_with_deleted));
     struct Case {
         const char* name;
         std::vector<DialogAction> actions;
@@ -81,13 +81,13 @@ TEST_F(PickerTest, ResultFollowsTheButtonsAndTheMode) {
 }
 
 TEST_F(PickerTest, ThePickedLineOfAnEarlierDialogDoesNotCarryOver) {
-    ASSERT_TRUE(host::write_ledger(dir.path(), chart_with_deleted));
+    ASSERT_TRUE(demo::write_ledger(dir.path(), chart_with_deleted));
     EXPECT_EQ(pick({{DialogAction::select, 1}, {DialogAction::close}}), "1010  ");
     EXPECT_EQ(pick({{DialogAction::close}}), "");
 }
 
 TEST_F(PickerTest, ShowsNothingUnlessTheModeWordIs23) {
-    ASSERT_TRUE(host::write_ledger(dir.path(), chart_with_deleted));
+    ASSERT_TRUE(demo::write_ledger(dir.path(), chart_with_deleted));
     std::int16_t mode = 22;
     EXPECT_EQ(ledger::pick_account(dir.path(), mode, ledger::select_mode), "");
     EXPECT_EQ(mode, ledger::picker_done);
@@ -97,9 +97,9 @@ TEST_F(PickerTest, ShowsNothingUnlessTheModeWordIs23) {
 TEST_F(PickerTest, ButtonsAndHeightsFollowTheNumberOfLines) {
     const std::pair<int, int> heights[] = {{0, 42}, {4, 42}, {5, 47}, {19, 167}, {20, 170}, {30, 170}};
     for (const auto& [accounts, height] : heights) {
-        host::Ledger l;
+        demo::Ledger l;
         for (int i = 0; i < accounts; ++i) l.accounts.push_back({std::to_string(1000 + i), "Account"});
-        ASSERT_TRUE(host::write_ledger(dir.path(), l));
+        ASSERT_TRUE(demo::write_ledger(dir.path(), l));
         headless::reset();
         pick({}, ledger::select_mode);
         const auto& d = headless::list_dialogs().at(0);
@@ -121,7 +121,7 @@ TEST_F(PickerTest, ButtonsAndHeightsFollowTheNumberOfLines) {
 }
 
 TEST_F(PickerTest, ChartRecordsOutsideTheChart) {
-    ASSERT_TRUE(host::write_ledger(dir.path(), {{
+    ASSERT_TRUE(demo::write_ledger(dir.path(), {{
         {"1010", "Cash in bank"},
         {"1011", "Never shown", {0, 0, 0, 0}, 0},
         {"1012", "Also never shown", {0, 0, 0, 0}, -4},
@@ -133,7 +133,7 @@ TEST_F(PickerTest, ChartRecordsOutsideTheChart) {
 }
 
 TEST_F(PickerTest, APartialLastChartRecordShowsWhatItHolds) {
-    ASSERT_TRUE(host::write_ledger(dir.path(), {{{"1010", "Cash in bank"}, {"1020", "Payroll"}, {"1030", "Third"}}}));
+    ASSERT_TRUE(demo::write_ledger(dir.path(), {{{"1010", "Cash in bank"}, {"1020", "Payroll"}, {"1030", "Third"}}}));
     // 526 bytes: 2.47 records count as 2, yet record 3's description is all there.
     auto chart = dir.read("GLCOA");
     chart.resize(526);
@@ -143,7 +143,7 @@ TEST_F(PickerTest, APartialLastChartRecordShowsWhatItHolds) {
 }
 
 TEST_F(PickerTest, LeavesTheChartAndIndexClosed) {
-    ASSERT_TRUE(host::write_ledger(dir.path(), chart_with_deleted));
+    ASSERT_TRUE(demo::write_ledger(dir.path(), chart_with_deleted));
     ledger::open_ledger_files(dir.path());
     pick({});
     EXPECT_FALSE(common::is_open(ledger::ledger_state().chart));

@@ -204,9 +204,9 @@ TEST_F(WindowTest, EndingBalancesArePreFilled) {
 }
 
 TEST_F(WindowTest, BookEndingBalanceWithoutAChartRecordIsZero) {
-    host::Ledger l = small_company;
+    demo::Ledger l = small_company;
     l.accounts[0].chart_record = 50;
-    ASSERT_TRUE(host::write_ledger(dir.path(), l));
+    ASSERT_TRUE(demo::write_ledger(dir.path(), l));
     open_window();
     window::on_command(0, commands::book_ending_balance);
     EXPECT_EQ(headless::text(book_amount_box), "0.00");
@@ -236,9 +236,9 @@ TEST_F(WindowTest, ChangeBankAccountCancelledClosesWithoutWritingAgain) {
 }
 
 TEST_F(WindowTest, ImportRefreshesBothBalances) {
-    host::Ledger l = small_company;
+    demo::Ledger l = small_company;
     l.journal = {{"CD", "1003", "Office chairs", "4000", 80.00}};
-    ASSERT_TRUE(host::write_ledger(dir.path(), l));
+    ASSERT_TRUE(demo::write_ledger(dir.path(), l));
     open_window();
     headless::queue_message_answer(platform::id_yes);
     headless::queue_input_answer("CD");
@@ -248,9 +248,9 @@ TEST_F(WindowTest, ImportRefreshesBothBalances) {
 }
 
 TEST_F(WindowTest, ImportAsksFirstAndStopsOnNoZeroOrNothing) {
-    host::Ledger l = small_company;
+    demo::Ledger l = small_company;
     l.journal = {{"CD", "1003", "Office chairs", "4000", 80.00}};
-    ASSERT_TRUE(host::write_ledger(dir.path(), l));
+    ASSERT_TRUE(demo::write_ledger(dir.path(), l));
     open_window();
     const auto shown = headless::rows(bank_list);
     headless::queue_message_answer(platform::id_no);

@@ -57,7 +57,7 @@ TEST_F(ReconcileTest, ASecondCallStartsWithEmptyListsAndShowsOnlyItsAccount) {
 TEST_F(ReconcileTest, FileNamesUseTheDirectoryUntrimmed) {
     const std::string spaced = dir.path() + "/co ";
     std::filesystem::create_directory(spaced);
-    ASSERT_TRUE(host::write_ledger(spaced, small_company));
+    ASSERT_TRUE(demo::write_ledger(spaced, small_company));
     pick(row_1020);
     EXPECT_EQ(entry::reconcile(spaced), 0);
     EXPECT_EQ(headless::main_window().caption, "Bank Reconcilliation (" + dir.path() + "/co)");

@@ -7,7 +7,7 @@
 
 #include "common/controls.h"
 #include "common/record_file.h"
-#include "hosts/ledger_writer.h"
+#include "cli/demo_ledger.h"
 #include "ledger/ledger_files.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/printing_script.h"
@@ -19,7 +19,7 @@
 
 namespace testing_support {
 
-inline const host::Ledger small_company = {
+inline const demo::Ledger small_company = {
     {
         {"1010", "Cash in bank", {250000, 0, -1525, 0}},
         {"1020", "Payroll account", {50000, 0, 0, 0}},
@@ -35,7 +35,7 @@ protected:
         reset_module();
         headless::reset_system();
         headless::reset_printing();
-        ASSERT_TRUE(host::write_ledger(dir.path(), small_company));
+        ASSERT_TRUE(demo::write_ledger(dir.path(), small_company));
         write_side(dir, "BA", "1010", {{"~~~~~~", "", "1000.00"}, {"1001", "Rent", "-125.00"}, {"DP0115", "Deposit", "300.00"}});
         write_side(dir, "BO", "1010", {{"~~~~~~", "", "1175.00"}});
         window::set_data_directory(dir.path());

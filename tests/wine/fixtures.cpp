@@ -60,8 +60,8 @@ void write_side(const std::string& folder, const std::string& prefix, const std:
     write_file(folder + "\\" + prefix + stem + ".IDX", index);
 }
 
-host::Ledger standard_ledger() {
-    host::Ledger l;
+demo::Ledger standard_ledger() {
+    demo::Ledger l;
     l.accounts = {
         {"1010", "Cash in Bank - Operating", {125000, 0, -2550, 0}},
         {"1020", "Cash in Bank - Payroll", {50000, 0, 0, 0}},

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/ledger_writer.h"
+#include "cli/demo_ledger.h"
 
 namespace fixtures {
 
@@ -29,7 +29,7 @@ void write_side(const std::string& folder, const std::string& prefix, const std:
 // The chart 1010, 1020, 5000 and a deleted 9999, and one disbursements
 // journal: check 101 in three lines, a line of it posted to the cash account,
 // check 102, and a line of another journal.
-host::Ledger standard_ledger();
+demo::Ledger standard_ledger();
 
 // The list line of an entry: key 6, blank, description 22, blank, amount right-aligned in 10.
 std::string line(const std::string& key, const std::string& description, const std::string& amount);

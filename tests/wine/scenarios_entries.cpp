@@ -349,7 +349,7 @@ struct PrintFolder {
 
 PrintFolder print_folder(const std::string& name, const std::string& choice) {
     PrintFolder f{fixtures::fresh_folder(name), ""};
-    host::write_ledger(f.dir, fixtures::standard_ledger());
+    demo::write_ledger(f.dir, fixtures::standard_ledger());
     // The worksheet of the report's reference text.
     fixtures::write_side(f.dir, "BA", "1010",
                          {{"~~~~~~", "Statement", "1000.00"},

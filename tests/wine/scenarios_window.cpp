@@ -445,7 +445,7 @@ void help_contents() {
 // no worksheet file is created.
 void host_cancels_picker() {
     const std::string dir = fixtures::fresh_folder("host_cancels_picker");
-    host::write_ledger(dir, fixtures::standard_ledger());
+    demo::write_ledger(dir, fixtures::standard_ledger());
     const std::vector<std::string> before = fixtures::files_in(dir);
 
     std::string command = "\"";

@@ -48,7 +48,7 @@ double time_until(Condition done, const std::string& what, double limit_s = 30.0
 
 std::string full_folder() {
     const std::string dir = fixtures::fresh_folder("bench");
-    host::write_ledger(dir, fixtures::standard_ledger());
+    demo::write_ledger(dir, fixtures::standard_ledger());
     std::vector<fixtures::Entry> bank{{"~~~~~~", "Statement", "50000.00"}}, book{{"~~~~~~", "Statement", "40000.00"}};
     char key[16];
     for (int k = 1; k < full_side; ++k) {

@@ -26,7 +26,7 @@ using namespace wine_tests;
 
 std::string sample_folder() {
     const std::string dir = fixtures::fresh_folder("screenshot");
-    host::write_ledger(dir, fixtures::standard_ledger());
+    demo::write_ledger(dir, fixtures::standard_ledger());
     fixtures::write_side(dir, "BA", "1010",
                          {{"~~~~~~", "Statement", "4310.27"},
                           {"1001", "Acme Supply Co", "-150.00"},

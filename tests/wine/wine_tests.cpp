@@ -36,7 +36,7 @@ HWND open_1010(session::Call& call, const std::string& folder) {
 
 std::string standard_folder(const std::string& name) {
     const std::string dir = fixtures::fresh_folder(name);
-    host::write_ledger(dir, fixtures::standard_ledger());
+    demo::write_ledger(dir, fixtures::standard_ledger());
     fixtures::write_side(dir, "BA", "1010",
                          {{"DP0115", "Deposit in transit", "250.00"},
                           {"~~~~~~", "Statement", "1000.00"},

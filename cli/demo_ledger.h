@@ -9,7 +9,7 @@
 
 #include "common/amount.h"
 
-namespace host {
+namespace demo {
 
 struct Account {
     std::string number;       // the index key, cut or padded to 6
@@ -40,4 +40,4 @@ struct Ledger {
 // False when a file cannot be written.
 bool write_ledger(const std::string& folder, const Ledger& ledger);
 
-}  // namespace host
+}  // namespace demo

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace host {
+namespace report {
 
 inline constexpr std::size_t page_columns = 80;
 
@@ -29,4 +29,4 @@ std::string render_printout(std::string_view bytes);
 char32_t cp437_to_unicode(unsigned char byte);
 std::string to_utf8(std::u32string_view text);
 
-}  // namespace host
+}  // namespace report

@@ -1,8 +1,8 @@
-#include "hosts/text_printer.h"
+#include "report/printed_page.h"
 
 #include "common/utf8.h"
 
-namespace host {
+namespace report {
 
 namespace {
 
@@ -117,4 +117,4 @@ std::string render_printout(std::string_view bytes) {
     return out;
 }
 
-}  // namespace host
+}  // namespace report

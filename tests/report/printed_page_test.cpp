@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "hosts/text_printer.h"
+#include "report/printed_page.h"
 #include "report/report_writer.h"
 #include "report/text_sink.h"
 #include "worksheet/state.h"
 
 namespace {
 
-using host::PrintedPage;
-using host::render_pages;
+using report::PrintedPage;
+using report::render_pages;
 
 std::string golden(const std::string& name) {
     std::ifstream in(std::string(LEDGPAIR_REPORT_GOLDEN_DIR) + "/" + name, std::ios::binary);
@@ -59,7 +59,7 @@ void expect_report_page(const PrintedPage& page, std::size_t number, const std::
     EXPECT_EQ(line(page, 5), std::u32string(39, U'─') + U"┬" + std::u32string(40, U'─')) << where;
     EXPECT_EQ(line(page, 7), U"Key    Description      √      Amount  │Key    Description       √       Amount") << where;
     for (const auto& l : page.lines) {
-        EXPECT_LE(l.size(), host::page_columns) << where;
+        EXPECT_LE(l.size(), report::page_columns) << where;
         for (const char32_t c : l) EXPECT_GE(c, U' ') << where << ": a control character is left";
     }
 }
@@ -112,7 +112,7 @@ TEST(TextPrinterTest, PrinterControls) {
 TEST(TextPrinterTest, TerminalTextShowsFormFeedsAsRules) {
     std::string rule;
     for (int i = 0; i < 80; ++i) rule += "═";
-    EXPECT_EQ(host::render_printout("a\r\n\x0C\r\nb\x9C\r\n"), "a\n" + rule + "\nb£\n");
+    EXPECT_EQ(report::render_printout("a\r\n\x0C\r\nb\x9C\r\n"), "a\n" + rule + "\nb£\n");
 }
 
 }  // namespace

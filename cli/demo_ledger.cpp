@@ -1,10 +1,10 @@
-#include "hosts/ledger_writer.h"
+#include "cli/demo_ledger.h"
 
 #include <bit>
 #include <cstdint>
 #include <fstream>
 
-namespace host {
+namespace demo {
 
 namespace {
 
@@ -72,4 +72,4 @@ bool write_ledger(const std::string& folder, const Ledger& ledger) {
            write_file(folder + "/GLTRAN.CTL", control) && write_file(folder + "/gltran", journal);
 }
 
-}  // namespace host
+}  // namespace demo

@@ -1,14 +1,13 @@
-// The host package's printing libraries, as a stand-in for the command-line
-// tool: the printer is the terminal, and printing a report file shows it
-// there as a text printer would print it. The spool command is
-// only read as data, by the text-printing library's own reader: nothing is run.
+// The printing libraries of the command-line tool: the printer is the
+// terminal, and printing a report file shows it there as a text printer
+// would print it. The spool command is only read as data: nothing is run.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include "hosts/spool_job.h"
-#include "hosts/text_printer.h"
+#include "report/printed_page.h"
+#include "report/spool_command.h"
 #include "platform/printing.h"
 
 namespace platform {
@@ -16,7 +15,7 @@ namespace platform {
 std::string pick_printer() { return "*TERMINAL*Text on the terminal*"; }
 
 void spool_text(const std::string& command) {
-    const host::SpoolRead read = host::read_spool_command(command);
+    const report::SpoolRead read = report::read_spool_command(command);
     if (!read.ok) {
         std::fprintf(stderr, "ledgpair: cannot print: %s\n", read.problem.c_str());
         return;
@@ -31,7 +30,7 @@ void spool_text(const std::string& command) {
         return;
     }
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string printed = host::render_printout(bytes);
+    const std::string printed = report::render_printout(bytes);
     std::fwrite(printed.data(), 1, printed.size(), stdout);
 }
 
