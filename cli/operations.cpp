@@ -26,7 +26,8 @@ std::vector<std::string> split_tabs(const std::string& line) {
     }
 }
 
-std::optional<Refusal> read_operation(const std::vector<std::string>& f, int number, Operation& op) {
+std::optional<Refusal> read_operation(const std::vector<std::string>& f, int number, Reading reading, Operation& op) {
+    const bool as_typed = reading == Reading::as_typed;
     const std::string& name = f[0];
     auto wrong_count = [&](const char* expected) {
         return Refusal{number, name + " takes " + expected + ", got " + std::to_string(f.size() - 1)};
@@ -45,13 +46,15 @@ std::optional<Refusal> read_operation(const std::vector<std::string>& f, int num
         op.kind = add ? Operation::add : Operation::remove;
         op.side = *side;
         op.key = f[2];
-        // As in the window, where Enter writes nothing without both.
-        if (op.key.empty()) return Refusal{number, name + " needs a key"};
         if (add) {
             op.description = f[3];
             op.amount = f[4];
-            if (op.amount.empty()) return Refusal{number, "add needs an amount"};
         }
+        // In the window Enter writes nothing without both; as typed, that is
+        // what the line does, and checked it is refused.
+        if (as_typed) return std::nullopt;
+        if (op.key.empty()) return Refusal{number, name + " needs a key"};
+        if (add && op.amount.empty()) return Refusal{number, "add needs an amount"};
         return std::nullopt;
     }
     if (name == "ending-bank") {
@@ -75,6 +78,8 @@ std::optional<Refusal> read_operation(const std::vector<std::string>& f, int num
         if (f.size() != 2) return wrong_count("1 field");
         op.kind = Operation::import;
         op.journal = f[1];
+        // As typed, 0 or nothing at the journal prompt is the aborted import.
+        if (as_typed) return std::nullopt;
         if (op.journal.empty()) return Refusal{number, "import needs a journal code"};
         if (op.journal == "0") return Refusal{number, "import: 0 names no journal (it is the answer that aborts an import)"};
         return std::nullopt;
@@ -178,6 +183,8 @@ private:
     }
 
     std::optional<Refusal> add(const Operation& op) {
+        // As typed, Enter writes nothing without a key and an amount.
+        if (reading_ == Reading::as_typed && (op.key.empty() || op.amount.empty())) return std::nullopt;
         std::string key, description, amount;
         if (auto r = check_key(op.key, key)) return r;
         if (auto r = convert("description", op.description, description)) return r;
@@ -217,7 +224,13 @@ private:
 
     std::optional<Refusal> remove(const Operation& op, std::vector<Refusal>& warnings) {
         std::string key;
-        if (auto r = check_key(op.key, key)) return r;
+        // A delete's key is no typed one: Delete entry cleans it before it
+        // cuts it to 6 characters, so it is passed on whole.
+        if (reading_ == Reading::as_typed) {
+            if (auto r = convert("key", op.key, key)) return r;
+        } else if (auto r = check_key(op.key, key)) {
+            return r;
+        }
         if (reading_ == Reading::checked && !side_holds(op.side, key)) {
             return refuse(std::string("the ") + side_name(op.side) + " side holds no entry " + op.key);
         }
@@ -260,14 +273,16 @@ private:
 
 }  // namespace
 
-Parsed parse_operations(std::istream& in) {
+Parsed parse_operations(std::istream& in, Reading reading) {
     Parsed parsed;
     std::string text;
     for (int number = 1; std::getline(in, text); ++number) {
+        // A byte-order mark some editors put first is no part of the line.
+        if (number == 1 && text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
         if (!text.empty() && text.back() == '\r') text.pop_back();
         if (common::trim_blanks(text).empty() || text.starts_with('#')) continue;
         Operation op;
-        if (auto error = read_operation(split_tabs(text), number, op)) {
+        if (auto error = read_operation(split_tabs(text), number, reading, op)) {
             parsed.error = error;
             return parsed;
         }

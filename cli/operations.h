@@ -26,18 +26,19 @@ struct Refusal {
     std::string reason;
 };
 
-// All operations, or the first line whose shape is wrong (an unknown
-// operation or side, the wrong number of fields, a field left empty).
-struct Parsed {
-    std::vector<Operation> operations;
-    std::optional<Refusal> error;
-};
-Parsed parse_operations(std::istream& in);
-
 enum class Reading {
     checked,   // every value checked first: plain keys, descriptions and decimals
     as_typed,  // every text as the window's boxes would take it
 };
+
+// All operations, or the first line whose shape is wrong (an unknown
+// operation or side, the wrong number of fields; checked, a field left
+// empty). A byte-order mark at the start is skipped.
+struct Parsed {
+    std::vector<Operation> operations;
+    std::optional<Refusal> error;
+};
+Parsed parse_operations(std::istream& in, Reading reading);
 
 // What the operations did on the open account, or the first one refused:
 // by the checks or by the worksheet itself. After a refusal the worksheet in

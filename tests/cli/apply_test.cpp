@@ -151,14 +151,8 @@ TEST_F(CliTest, LinesOfTheWrongShapeChangeNothing) {
         {"\n# a comment\ndelete\tbook\n", "stdin:3: delete takes 2 fields, got 1"},
         {"ending-book\t1\t2\n", "stdin:1: ending-book takes at most 1 field, got 2"},
         {"import\n", "stdin:1: import takes 1 field, got 0"},
-        // Where the window's Enter would write nothing, or its prompt abort.
-        {"add\tbank\t\tx\t1\n", "stdin:1: add needs a key"},
-        {"add\tbank\t1\tx\t\n", "stdin:1: add needs an amount"},
-        {"delete\tbank\t\n", "stdin:1: delete needs a key"},
         {"ending-bank\t\n", "stdin:1: ending-bank needs an amount"},
         {"ending-book\t\n", "stdin:1: ending-book has an empty amount (leave the field out for the cash account's balance)"},
-        {"import\t\n", "stdin:1: import needs a journal code"},
-        {"import\t0\n", "stdin:1: import: 0 names no journal (it is the answer that aborts an import)"},
     };
     const auto before = worksheet_files(dir);
     for (const auto& [input, message] : cases) {
@@ -171,6 +165,29 @@ TEST_F(CliTest, LinesOfTheWrongShapeChangeNothing) {
             EXPECT_EQ(worksheet_files(dir), before) << input;
         }
     }
+    // Where the window's Enter would write nothing, or its prompt abort:
+    // checked, refused; as typed, what the window does, which is nothing.
+    const std::pair<std::string, std::string> nothing_typed[] = {
+        {"add\tbank\t\tx\t1\n", "stdin:1: add needs a key"},
+        {"add\tbank\t1\tx\t\n", "stdin:1: add needs an amount"},
+        {"delete\tbank\t\n", "stdin:1: delete needs a key"},
+        {"import\t\n", "stdin:1: import needs a journal code"},
+        {"import\t0\n", "stdin:1: import: 0 names no journal (it is the answer that aborts an import)"},
+    };
+    const std::string shown = ledgpair({"show", dir.path(), "1010"}).out;
+    for (const auto& [input, message] : nothing_typed) {
+        const Outcome checked = ledgpair({"apply", dir.path(), "1010"}, input);
+        EXPECT_EQ(checked.status, 2) << input;
+        EXPECT_EQ(checked.err, "ledgpair: " + message + "\n") << input;
+        EXPECT_EQ(worksheet_files(dir), before) << input;
+        const Outcome typed = ledgpair({"apply", "--as-typed", dir.path(), "1010"}, input);
+        EXPECT_EQ(typed.status, 0) << input << typed.err;
+        EXPECT_EQ(ledgpair({"show", dir.path(), "1010"}).out, shown) << input;
+        write_side(dir, "BA", "1010", {{"~~~~~~", "", "1000.00"}, {"1001", "Rent", "-125.00"}});
+        write_side(dir, "BO", "1010", {{"~~~~~~", "", "875.00"}});
+    }
+    // A byte-order mark at the start is no part of the first line.
+    EXPECT_EQ(ledgpair({"apply", "--dry-run", dir.path(), "1010"}, "\xEF\xBB\xBF" "add\tbank\t1002\tx\t-1.00\n").status, 0);
     // A file names itself in the message.
     dir.write("steps.tsv", bytes_of("# November\n\nfly\n"));
     EXPECT_EQ(ledgpair({"apply", dir.path(), "1010", dir.file("steps.tsv")}).err,

@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/commands.h"
 #include "cli/company.h"
 #include "cli/operations.h"
 #include "common/record_file.h"
@@ -289,7 +288,7 @@ void one_input(std::span<const std::uint8_t> input) {
     // opened, every operation applied, and the worksheet written back only
     // when none was refused (else the files the opening created go again).
     std::istringstream text{std::string(parts[0])};
-    const cli::Parsed parsed = cli::parse_operations(text);
+    const cli::Parsed parsed = cli::parse_operations(text, cli::Reading::checked);
     if (parsed.error) {
         FUZZ_CHECK(parsed.error->line >= 1 && !parsed.error->reason.empty());
         FUZZ_CHECK(snapshot() == before);
