@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <optional>
 
 #include "common/code_page.h"
+#include "platform/files.h"
 #include "statement/formats.h"
 
 namespace statement {
@@ -229,6 +231,40 @@ std::string first_error(const std::string& messages) {
     return "";
 }
 
+// The statement as a file libofx can read: its own when it has one, else a
+// temporary in the system's folder for them, gone with this object.
+class TextFile {
+public:
+    TextFile(const std::string& path, std::string_view text) : path_(path) {
+        if (!path_.empty()) return;
+        std::error_code error;
+        const std::string beside = (std::filesystem::temp_directory_path(error) / "ledgpair-statement.ofx").string();
+        platform::Temporary t = platform::create_temporary_file(beside, platform::NameForm::system);
+        if (t.file == platform::no_file) {
+            reason_ = platform::last_file_error().reason;
+            return;
+        }
+        const bool written = platform::write_file(t.file, 0, text.data(), text.size());
+        if (!written) reason_ = platform::last_file_error().reason;
+        if (!platform::close_file(t.file) && written) reason_ = platform::last_file_error().reason;
+        temporary_ = t.name;
+        if (reason_.empty()) path_ = temporary_;
+    }
+    ~TextFile() {
+        if (!temporary_.empty()) platform::delete_file(temporary_, platform::NameForm::system);
+    }
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+    bool ok() const { return !path_.empty(); }
+    const std::string& path() const { return path_; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string path_;
+    std::string temporary_;
+    std::string reason_;
+};
+
 }  // namespace
 
 StatementRead read_ofx_statement(const std::string& path, std::string_view text) {
@@ -261,6 +297,10 @@ StatementRead read_ofx_statement(const std::string& path, std::string_view text)
         read.statement.closing = ClosingBalance{*cents, *date, s.ledger_amount->line};
     }
 
+    // libofx reads files only: text that came from elsewhere (standard
+    // input) goes to it through a temporary file.
+    const TextFile file(path, text);
+    if (!file.ok()) return refused(0, "no temporary file for libofx to read the OFX from: " + file.reason());
     OfxRead ofx;
     int status = 0;
     std::string messages;
@@ -273,7 +313,7 @@ StatementRead read_ofx_statement(const std::string& path, std::string_view text)
         LibofxContextPtr context = libofx_get_new_context();
         ofx_set_transaction_cb(context, take_transaction, &ofx);
         ofx_set_statement_cb(context, take_statement, &ofx);
-        status = libofx_proc_file(context, path.c_str(), OFX);
+        status = libofx_proc_file(context, file.path().c_str(), OFX);
         libofx_free_context(context);
         messages = captured.text();
     }

@@ -52,7 +52,8 @@ struct StatementRead {
     Statement statement;
     std::optional<StatementError> error;
 };
-// `text` is the file's content; libofx reads OFX from the file at `path` itself.
+// `text` is the file's content; libofx reads OFX from the file at `path`
+// itself, or from a temporary file of `text` when `path` is empty.
 StatementRead read_statement(const std::string& path, std::string_view text);
 
 // The pieces the readers share, exact in cents:
