@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "common/code_page.h"
-#include "cli/commands.h"
 #include "cli/company.h"
 #include "common/record_file.h"
 #include "common/text.h"

@@ -11,6 +11,13 @@
 
 namespace cli {
 
+inline constexpr int exit_ok = 0;
+inline constexpr int exit_failure = 1;  // refused or failed; the message says what, if anything, changed
+inline constexpr int exit_usage = 2;    // bad usage, a line of the wrong shape, an account the chart lacks
+
+// "ledgpair: " and the message, on stderr.
+void complain(const std::string& message);
+
 // How long a command waits for another program to let go of what it needs,
 // unless --wait says otherwise.
 inline constexpr double default_wait_seconds = 5;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/commands.h"
 #include "cli/company.h"
 #include "cli/demo_ledger.h"
 #include "platform/files.h"

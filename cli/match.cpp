@@ -1,12 +1,13 @@
-// ledgpair match: the bank's statement file read (statement/), planned
-// against the account's worksheet and carried out in memory (matching/),
-// and the plan said in words or as JSON; with --apply, written back.
+// The match step of ledgpair match: the statement planned against the open
+// account's worksheet and carried out in memory (matching/), and the plan
+// said in words or as JSON.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli/balances.h"
 #include "cli/company.h"
+#include "cli/input_file.h"
 #include "cli/json_writer.h"
 #include "cli/match.h"
 #include "common/code_page.h"
@@ -114,7 +115,7 @@ std::string import_note(const MatchOptions& o, const matching::Plan& plan) {
 }
 
 std::string plan_text(const MatchOptions& o, const statement::Statement& s, const matching::Plan& plan, const Balances& b) {
-    std::string out = "account " + o.account + ", statement " + o.statement + " (" + s.format + "): " +
+    std::string out = "account " + o.account + ", statement " + source_name(o.statement) + " (" + s.format + "): " +
                       std::to_string(s.lines.size()) + " transaction" + (s.lines.size() == 1 ? "" : "s") + "\n";
     out += "  line  date        check        amount  description             plan\n";
     for (const Decision& d : plan.decisions) {
@@ -203,7 +204,7 @@ std::string plan_json(const MatchOptions& o, const statement::Statement& s, cons
     } else {
         w.key("closing_balance").null();
     }
-    w.key("file").value(o.statement);
+    w.key("file").value(source_name(o.statement));
     w.key("format").value(s.format);
     w.key("transactions").value(static_cast<std::int64_t>(s.lines.size()));
     w.end_object();
@@ -233,49 +234,6 @@ MatchOutcome match_statement(const MatchOptions& o, const statement::Statement& 
     outcome.changes = changes_of(plan);
     outcome.out = o.json ? plan_json(o, s, plan, b) : plan_text(o, s, plan, b);
     return outcome;
-}
-
-int match(const MatchOptions& o) {
-    std::optional<common::Cents> ending;
-    if (!o.ending.empty()) {
-        ending = statement::read_statement_amount(o.ending);
-        if (!ending) {
-            complain("--ending \"" + o.ending + "\" is not an amount (like 22625.34 or 22,625.34)");
-            return exit_usage;
-        }
-    }
-    for (const auto& t : o.adjust) {
-        if (statement::collapse_blanks(t).empty()) {
-            complain("--adjust needs a text to look for");
-            return exit_usage;
-        }
-    }
-    const auto bytes = read_whole_file(o.statement, "cannot read " + o.statement + ": it is a directory");
-    if (!bytes) return exit_failure;
-    const statement::StatementRead read = statement::read_statement(o.statement, *bytes);
-    if (read.error) {
-        complain(o.statement + (read.error->line > 0 ? ":" + std::to_string(read.error->line) : "") + ": " + read.error->reason);
-        return exit_failure;
-    }
-
-    // Only --apply may write: a plan opens the account only to look.
-    const auto purpose = o.apply ? worksheet::Purpose::change : worksheet::Purpose::look;
-    worksheet::Session session;
-    if (const int status = open_account(o.directory, o.account, purpose, o.wait_seconds, session); status != exit_ok) return status;
-    const MatchOutcome outcome = match_statement(o, read.statement, ending);
-    // Written back only when planned whole and changing something.
-    if (o.apply && !outcome.refusal && outcome.changes > 0) {
-        if (commit(session, o.account) != exit_ok) return exit_failure;
-    } else {
-        session.discard();
-    }
-    if (const auto& refusal = outcome.refusal) {
-        complain((refusal->line > 0 ? o.statement + ":" + std::to_string(refusal->line) : std::string("--ending")) + ": " + refusal->reason);
-        complain("nothing was changed");
-        return exit_failure;
-    }
-    std::fwrite(outcome.out.data(), 1, outcome.out.size(), stdout);
-    return exit_ok;
 }
 
 }  // namespace cli

@@ -6,12 +6,25 @@
 #include <optional>
 #include <string>
 
-#include "cli/commands.h"
+#include <vector>
+
+#include "cli/company.h"
 #include "cli/operations.h"
-#include "statement/statement.h"
 #include "common/amount.h"
+#include "statement/statement.h"
 
 namespace cli {
+
+struct MatchOptions {
+    std::string directory;
+    std::string account;
+    std::string statement;
+    bool apply = false;
+    bool json = false;
+    std::string ending;               // empty: the statement's closing balance, if any
+    std::vector<std::string> adjust;  // empty: the usual texts of bank charges and interest
+    double wait_seconds = default_wait_seconds;  // for another program to let go
+};
 
 struct MatchOutcome {
     std::optional<Refusal> refusal;  // nothing was written then

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "cli/commands.h"
+#include "cli/company.h"
 #include "cli/pdf_pages.h"
 #include "cli/replacement_file.h"
 #include "common/version.h"

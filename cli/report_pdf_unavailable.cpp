@@ -1,6 +1,6 @@
 // The Windows build has no cairo to draw with: there ledgpair refuses a PDF
 // and says so, and prints through the host's printing libraries instead.
-#include "cli/commands.h"
+#include "cli/company.h"
 #include "cli/report_pdf.h"
 
 #include <utility>

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -148,8 +149,9 @@ TEST_F(CliTest, MessagesNameTheCause) {
         {{"apply", dir.file("not-a-folder"), "1010"}, 1, "ledgpair: not a directory: " + dir.file("not-a-folder") + "\n"},
         {{"accounts", empty.path()}, 1, "ledgpair: no chart of accounts in " + empty.path() + " (" + empty.path() + "/COA.NDX is missing)\n"},
         {{"view", dir.path()}, 1, "ledgpair: cannot show " + dir.path() + ": it is a directory, not a report file\n"},
-        {{"view", dir.file("missing.txt")}, 1, "ledgpair: cannot read " + dir.file("missing.txt") + "\n"},
-        {{"apply", dir.path(), "1010", dir.file("missing.tsv")}, 1, "ledgpair: cannot read " + dir.file("missing.tsv") + "\n"},
+        {{"view", dir.file("missing.txt")}, 1, "ledgpair: cannot read " + dir.file("missing.txt") + ": No such file or directory\n"},
+        {{"apply", dir.path(), "1010", dir.file("missing.tsv")}, 1,
+         "ledgpair: cannot read " + dir.file("missing.tsv") + ": No such file or directory\n"},
     };
     const auto before = snapshot();
     for (const auto& c : cases) {
@@ -244,10 +246,10 @@ TEST_F(CliTest, HelpAndVersionOnStdoutUsageErrorsOnStderr) {
         {{"apply", "--help"}, 0, "Work an account's worksheet", ""},
         {{"--version"}, 0, "ledgpair 3.0.0\n", ""},
         {{}, 2, "", "ledgpair: A subcommand is required\nUsage: ledgpair"},
-        {{"frobnicate"}, 2, "", "Usage: ledgpair"},
+        {{"frobnicate"}, 2, "", "ledgpair: unknown command \"frobnicate\"; 'ledgpair --help' lists them\n"},
         {{"help", "frobnicate"}, 2, "", "ledgpair: no command frobnicate"},
         {{"show", dir.path()}, 2, "", "ledgpair: ACCOUNT is required\nUsage: ledgpair show [OPTIONS] DIR ACCOUNT"},
-        {{"report", dir.path(), "1010"}, 2, "", "--date is required\nUsage: ledgpair report"},
+        {{"report", dir.path(), "1010", "--frob"}, 2, "", "--frob\nUsage: ledgpair report"},
         {{"show", "--frob", dir.path(), "1010"}, 2, "", "--frob\nUsage: ledgpair show"},
         {{"view"}, 2, "", "Usage: ledgpair view"},
     };
@@ -448,6 +450,22 @@ TEST_F(CliTest, ReportWritesTheFileThePrintCommandWrites) {
     EXPECT_NE(std::string(written.begin(), written.end()).find("Q4 2026"), std::string::npos);
 }
 
+// As the print command offers it: today, as MM-DD-YYYY.
+TEST_F(CliTest, AReportIsDatedTodayUnlessADateIsGiven) {
+    const auto today = [] {
+        const std::time_t now = std::time(nullptr);
+        char text[16];
+        std::strftime(text, sizeof text, "%m-%d-%Y", std::localtime(&now));
+        return std::string(text);
+    };
+    const std::string before = today();
+    ASSERT_EQ(ledgpair({"report", dir.path(), "1010"}).status, 0);
+    const std::string after = today();
+    const Bytes written = dir.read("ledgpair.txt");
+    const std::string text(written.begin(), written.end());
+    EXPECT_TRUE(text.find(before) != std::string::npos || text.find(after) != std::string::npos) << text;
+}
+
 TEST_F(CliTest, ReportPrintsOnTheStandInPrinter) {
     const Outcome r = ledgpair({"report", dir.path(), "1010", "--date", "11-30-2026", "--print"});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -462,6 +480,8 @@ TEST_F(CliTest, ViewShowsATwoPageReport) {
     EXPECT_EQ(ledgpair({"report", dir.path(), "1010", "--date", "12-01-2026"}).out, "wrote " + dir.path() + "/ledgpair.txt: 2 pages\n");
     const Outcome r = ledgpair({"view", dir.file("ledgpair.txt")});
     EXPECT_EQ(r.status, 0);
+    const Bytes report = dir.read("ledgpair.txt");
+    EXPECT_EQ(ledgpair({"view", "-"}, std::string(report.begin(), report.end())).out, r.out);
     std::vector<std::string> lines;
     std::istringstream in(r.out);
     for (std::string l; std::getline(in, l);) lines.push_back(l);

@@ -347,7 +347,7 @@ TEST_F(MatchTest, UsageAndFiles) {
     } cases[] = {
         {{"match", dir.path(), "1010", file, "--ending", "1.234"}, 2, "ledgpair: --ending \"1.234\" is not an amount (like 22625.34 or 22,625.34)\n"},
         {{"match", dir.path(), "1010", file, "--adjust", " "}, 2, "ledgpair: --adjust needs a text to look for\n"},
-        {{"match", dir.path(), "1010", dir.file("none.ofx")}, 1, "ledgpair: cannot read " + dir.file("none.ofx") + "\n"},
+        {{"match", dir.path(), "1010", dir.file("none.ofx")}, 1, "ledgpair: cannot read " + dir.file("none.ofx") + ": No such file or directory\n"},
         {{"match", dir.path(), "1010", dir.path()}, 1, "ledgpair: cannot read " + dir.path() + ": it is a directory\n"},
         {{"match", dir.path(), "9999", file}, 2, "ledgpair: INVALID ACCOUNT: the chart of accounts has no account 9999\n"},
     };
@@ -393,7 +393,16 @@ TEST(MatchDemo, TheThreeStatementFilesGiveOnePlan) {
         for (const auto& a : ending_for(statement)) args.push_back(a);
         const Outcome r = ledgpair(args);
         ASSERT_EQ(r.status, 0) << statement << ": " << r.err;
+        // The same file on standard input, its format known from its text.
+        std::vector<std::string> piped = args;
+        piped[4] = "-";
+        const Outcome from_stdin = ledgpair(piped, slurp(statement));
+        ASSERT_EQ(from_stdin.status, 0) << statement << ": " << from_stdin.err;
+        json piped_plan = json::parse(from_stdin.out);
+        EXPECT_EQ(piped_plan["statement"]["file"], "stdin") << statement;
         json plan = json::parse(r.out);
+        for (json* p : {&plan, &piped_plan}) p->erase("statement");
+        EXPECT_EQ(piped_plan, plan) << statement;
         // What tells the files apart: their names, formats, line numbers, OFX's types.
         for (auto& l : plan["lines"]) {
             l.erase("line");

@@ -297,7 +297,7 @@ TEST_F(CliTest, PdfRefusalsLeaveNothing) {
         {"view: OUT in a missing folder", {"view", report, "--pdf", missing}, 1,
          "ledgpair: cannot write " + missing + ": there is no directory " + dir.file("no-folder") + "\n"},
         {"view: OUT a directory", {"view", report, "--pdf", dir.path()}, 1, "ledgpair: cannot write " + dir.path() + ": it is a directory\n"},
-        {"view: FILE missing", {"view", dir.file("gone.txt"), "--pdf", out}, 1, "ledgpair: cannot read " + dir.file("gone.txt") + "\n"},
+        {"view: FILE missing", {"view", dir.file("gone.txt"), "--pdf", out}, 1, "ledgpair: cannot read " + dir.file("gone.txt") + ": No such file or directory\n"},
         {"view: FILE a directory", {"view", dir.path(), "--pdf", out}, 1,
          "ledgpair: cannot show " + dir.path() + ": it is a directory, not a report file\n"},
         {"view: OUT the report itself", {"view", report, "--pdf", report}, 1, "ledgpair: cannot write " + report + ": it is the report file itself\n"},

@@ -13,7 +13,6 @@
 #include <iterator>
 #include <limits>
 
-#include "cli/commands.h"
 #include "cli/company.h"
 #include "cli/match.h"
 #include "cli/demo_ledger.h"
