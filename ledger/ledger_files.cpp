@@ -51,16 +51,17 @@ std::optional<LedgerFileFailure> open_ledger_files(const std::string& data_direc
         return opened;
     };
     l.journal = open(journal_file, journal_record_length);
-    common::RecordFile control = open(control_file, control_record_length);
+    l.control = open(control_file, control_record_length);
     l.chart = open(chart_file, chart_record_length);
     l.index = open(index_file, index_record_length);
 
     std::array<std::uint8_t, control_record_length> record{};
-    common::read_record(control, 1, record);
+    common::read_record(l.control, 1, record);
     l.transaction_count = int16_at(record, 0);
-    common::close_record_file(control);
     return failed;
 }
+
+void close_control_file() { common::close_record_file(the_ledger.control); }
 
 common::Cents packed_amount(std::span<const std::uint8_t, 5> bytes) {
     return 100 * static_cast<common::Cents>(int32_at(bytes, 0)) + bytes[4];

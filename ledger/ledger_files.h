@@ -26,6 +26,7 @@ struct Ledger {
     common::RecordFile journal;
     common::RecordFile chart;
     common::RecordFile index;
+    common::RecordFile control;     // open from the opening until its warning is answered
     int transaction_count = 0;      // from the control file, at opening
     int index_record_count = 0;     // set by the last account lookup
     std::string cash_account_key;   // the last account found, as the index writes it
@@ -50,11 +51,13 @@ struct LedgerFileFailure {
 
 // Opens the journal file, the control file, the chart and the account
 // index, in that order, each unshared and (for reading and writing) created
-// empty when missing; reads the transaction count from the control file and
-// closes it again. Nothing when every file is open (only looking, a file
-// that does not exist counts as an empty one), else the first that is not.
+// empty when missing, and reads the transaction count from the control file,
+// which stays open until close_control_file(): the window keeps it while the
+// count's warning is shown. Nothing when every file is open (only looking, a
+// file that does not exist counts as an empty one), else the first that is not.
 std::optional<LedgerFileFailure> open_ledger_files(const std::string& data_directory, common::Access access = common::Access::read_write,
                                                    platform::Sharing sharing = platform::Sharing::none);
+void close_control_file();
 
 // 100 x whole + hundredths; the hundredths byte is always added, also to a
 // negative whole part.

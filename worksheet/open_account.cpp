@@ -37,9 +37,10 @@ constexpr unsigned retry_ms = 10;
 Opening try_to_open(const std::string& data_directory, const std::string& account, Purpose purpose) {
     Worksheet& ws = state();
     const bool look = purpose == Purpose::look;
-    if (auto failed = ledger::open_ledger_files(data_directory, common::Access::read_only, platform::Sharing::read)) {
-        return {failed->error.in_use ? Opening::in_use : Opening::cannot_open, failed->file, failed->error};
-    }
+    const auto failed = ledger::open_ledger_files(data_directory, common::Access::read_only, platform::Sharing::read);
+    // Its warning waits for no one here: it is said once the account is open.
+    ledger::close_control_file();
+    if (failed) return {failed->error.in_use ? Opening::in_use : Opening::cannot_open, failed->file, failed->error};
     ws.chosen_account = common::fit(account, key_width);
     std::string stem_probe = ws.chosen_account;
     const std::string stem = account_stem(stem_probe);
@@ -81,6 +82,7 @@ OpenResult open_account(const std::string& data_directory, common::Access access
     common::close_all_files();
     ledger::open_ledger_files(data_directory, access);
     warn_when_purge_due();
+    ledger::close_control_file();
 
     for (;;) {
         if (common::trim_blanks(ws.chosen_account).empty()) {

@@ -84,17 +84,34 @@ TEST_F(OpenAccountTest, CancellingThePickerTouchesNoWorksheetFile) {
 }
 
 TEST_F(OpenAccountTest, TransactionCountWarnsFrom32000) {
+    // The control file is held, unshared, until the warning is answered.
+    struct Seen {
+        std::string control;
+        bool held = false;
+    } seen{dir.path() + "\\GLTRAN.CTL"};
+    headless::on_message_box(
+        [](void* context, const headless::MessageBoxShown&) {
+            auto& s = *static_cast<Seen*>(context);
+            common::RecordFile other = common::open_record_file(s.control, 39);
+            s.held = !common::is_open(other);
+            common::close_record_file(other);
+        },
+        &seen);
     for (const auto& [count, warned] : {std::pair{31999, false}, {32000, true}, {32767, true}, {-5, false}}) {
         demo::Ledger l = company;
         l.transaction_count = count;
         ASSERT_TRUE(demo::write_ledger(dir.path(), l));
         headless::reset();
+        seen.held = false;
         EXPECT_TRUE(choose({pick_row(row_1010)})) << count;
+        EXPECT_EQ(seen.held, warned) << count;
+        EXPECT_TRUE(common::is_open(common::open_record_file(seen.control, 39))) << count;
         EXPECT_EQ(titles(), warned ? std::vector<std::string>{"You should purge zero entries / Warning"}
                                    : std::vector<std::string>{}) << count;
         EXPECT_EQ(worksheet::state().chosen_account, "1010  ") << count;
         common::close_all_files();
     }
+    headless::on_message_box(nullptr, nullptr);
 }
 
 TEST_F(OpenAccountTest, AnUnknownAccountIsRefusedAndTheUserPicksAgain) {
