@@ -1,32 +1,27 @@
 #include "hosts/spool_job.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "common/ascii.h"
 
 namespace host {
 
 namespace {
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // LPT1, COM2: and the like; a port of the spooler's own (CUPS:queue, FILE:,
 // a network name) is not one.
 bool parallel_or_serial(std::string_view port) {
     if (!port.empty() && port.back() == ':') port.remove_suffix(1);
     if (port.size() < 4) return false;
-    const std::string kind = lower(port.substr(0, 3));
+    const std::string kind = common::ascii_lowered(port.substr(0, 3));
     if (kind != "lpt" && kind != "com") return false;
-    return std::all_of(port.begin() + 3, port.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+    return std::all_of(port.begin() + 3, port.end(), common::is_ascii_digit);
 }
 
 }  // namespace
 
 bool takes_raw_text(std::string_view driver, std::string_view port) {
-    const std::string d = lower(driver);
+    const std::string d = common::ascii_lowered(driver);
     for (const char* text_only : {"text only", "text_only", "textonly"}) {
         if (d.find(text_only) != std::string::npos) return true;
     }

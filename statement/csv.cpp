@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/ascii.h"
 #include "common/code_page.h"
 #include "statement/formats.h"
 
@@ -39,10 +40,7 @@ void take_record(int, void* context) {
 std::string header_name(std::string_view text) {
     std::string name = collapse_blanks(text);
     while (!name.empty() && (name.back() == '.' || name.back() == ':')) name.pop_back();
-    for (char& c : name) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return name;
+    return common::ascii_lowered(name);
 }
 
 constexpr std::size_t none = static_cast<std::size_t>(-1);

@@ -17,10 +17,6 @@ StatementRead read_csv_statement(std::string_view text);
 // The file's lines, line ends (LF or CR LF) taken off; line k is element k - 1.
 std::vector<std::string_view> split_lines(std::string_view text);
 
-// ASCII letters compared without case.
-bool equal_folded(std::string_view a, std::string_view b);
-bool starts_folded(std::string_view text, std::string_view prefix);
-
 inline StatementRead refused(int line, std::string reason) { return StatementRead{{}, StatementError{line, std::move(reason)}}; }
 
 }  // namespace statement

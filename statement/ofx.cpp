@@ -8,10 +8,11 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 
+#include "common/ascii.h"
 #include "common/code_page.h"
 #include "platform/files.h"
 #include "statement/formats.h"
@@ -40,14 +41,6 @@ struct Scan {
     bool closed = false;       // </OFX> seen
 };
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
-}
-
 Scan scan(std::string_view text) {
     Scan s;
     bool in_transaction = false;
@@ -59,7 +52,7 @@ Scan scan(std::string_view text) {
         for (std::size_t open = line.find('<'); open != std::string_view::npos; open = line.find('<', open + 1)) {
             const auto close = line.find('>', open);
             if (close == std::string_view::npos) break;
-            const std::string tag = upper(line.substr(open + 1, close - open - 1));
+            const std::string tag = common::ascii_uppered(line.substr(open + 1, close - open - 1));
             const auto next = line.find('<', close);
             const Value value{collapse_blanks(line.substr(close + 1, next == std::string_view::npos ? next : next - close - 1)), number};
             if (tag == "STMTTRN") {

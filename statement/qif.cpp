@@ -2,6 +2,7 @@
 // first) and "^" after each transaction.
 #include <optional>
 
+#include "common/ascii.h"
 #include "common/code_page.h"
 #include "statement/formats.h"
 
@@ -78,7 +79,7 @@ StatementRead read_qif_statement(std::string_view text) {
         if (!common::is_utf8(line)) return refused(number, "the line is not UTF-8 text");
         if (!typed) {
             const std::string type = collapse_blanks(line);
-            if (!equal_folded(type, "!Type:Bank")) {
+            if (!common::equal_ignoring_case(type, "!Type:Bank")) {
                 return refused(number, "\"" + type + "\" is not a bank account's list (QIF !Type:Bank)");
             }
             typed = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/ascii.h"
 #include "statement/formats.h"
 
 namespace statement {
@@ -12,8 +13,7 @@ namespace {
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+using common::is_ascii_digit;
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
@@ -25,7 +25,7 @@ std::string_view trimmed(std::string_view text) {
 int read_digits(std::string_view text, std::size_t& i, std::size_t most) {
     const std::size_t from = i;
     int value = 0;
-    while (i < text.size() && is_digit(text[i]) && i - from < most) value = value * 10 + (text[i++] - '0');
+    while (i < text.size() && is_ascii_digit(text[i]) && i - from < most) value = value * 10 + (text[i++] - '0');
     return i == from ? -1 : value;
 }
 
@@ -87,7 +87,7 @@ std::optional<common::Cents> read_statement_amount(std::string_view text) {
         }
     }
     std::size_t i = 0;
-    while (i < text.size() && (is_digit(text[i]) || text[i] == ',')) ++i;
+    while (i < text.size() && (is_ascii_digit(text[i]) || text[i] == ',')) ++i;
     const std::string_view integer = text.substr(0, i);
     // Thousands grouped: a first group of 1 to 3 digits, then groups of 3.
     if (integer.find(',') != std::string_view::npos) {
@@ -112,7 +112,7 @@ std::optional<common::Cents> read_statement_amount(std::string_view text) {
         if (places < 1 || places > 2) return std::nullopt;
         common::Cents hundredths = 0;
         for (std::size_t k = i + 1; k < text.size(); ++k) {
-            if (!is_digit(text[k])) return std::nullopt;
+            if (!is_ascii_digit(text[k])) return std::nullopt;
             hundredths = hundredths * 10 + (text[k] - '0');
         }
         if (places == 1) hundredths *= 10;
@@ -122,7 +122,7 @@ std::optional<common::Cents> read_statement_amount(std::string_view text) {
 }
 
 bool all_digits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), is_digit);
+    return !text.empty() && std::all_of(text.begin(), text.end(), is_ascii_digit);
 }
 
 std::string collapse_blanks(std::string_view text) {
@@ -153,27 +153,15 @@ std::vector<std::string_view> split_lines(std::string_view text) {
     return lines;
 }
 
-bool equal_folded(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (folded(a[i]) != folded(b[i])) return false;
-    }
-    return true;
-}
-
-bool starts_folded(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && equal_folded(text.substr(0, prefix.size()), prefix);
-}
-
 StatementRead read_statement(const std::string& path, std::string_view text) {
     if (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
     const std::string_view start = trimmed(text);
     if (start.empty()) return refused(1, "the file is empty: no statement in it");
     // OFX 1 opens with its header, OFX 2 as XML; QIF names its list type.
-    if (starts_folded(start, "OFXHEADER") || starts_folded(start, "<?xml") || starts_folded(start, "<OFX")) {
+    if (common::starts_ignoring_case(start, "OFXHEADER") || common::starts_ignoring_case(start, "<?xml") || common::starts_ignoring_case(start, "<OFX")) {
         return read_ofx_statement(path, text);
     }
-    if (starts_folded(start, "!Type:")) return read_qif_statement(text);
+    if (common::starts_ignoring_case(start, "!Type:")) return read_qif_statement(text);
     return read_csv_statement(text);
 }
 

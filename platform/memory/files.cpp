@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 
+#include "common/ascii.h"
+
 namespace {
 
 struct File {
@@ -45,15 +47,13 @@ platform::FileHandle fail_handle(const char* reason, bool in_use = false) {
 std::vector<Handle> handles;  // a handle's value is its place here
 std::vector<std::shared_ptr<File>> held_by_others;
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // The name every spelling of a file comes to, or nothing when the name
 // cannot name a file.
 std::optional<std::string> key_of(const std::string& name) {
     if (name.empty() || name.find('\0') != std::string::npos) return std::nullopt;
     std::string key = name;
     std::replace(key.begin(), key.end(), '\\', '/');
-    std::transform(key.begin(), key.end(), key.begin(), ascii_lower);
+    key = common::ascii_lowered(key);
     const std::size_t slash = key.rfind('/');
     const std::size_t leaf_start = slash == std::string::npos ? 0 : slash + 1;
     while (key.size() > leaf_start && key.back() == '.') key.pop_back();

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/ascii.h"
 #include "platform/posix/cleanup.h"
 
 namespace platform::posix {
@@ -44,12 +45,6 @@ static_assert(sizeof(off_t) >= 8, "record files may exceed 2 GiB of offsets");
 
 // Keeps each read(2)/write(2) well inside ssize_t.
 constexpr std::size_t max_chunk = std::size_t{1} << 30;
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
-}
 
 std::string folder_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -82,7 +77,7 @@ std::optional<std::string> map_name(const std::string& name) {
     std::optional<std::string> match;
     while (const dirent* entry = ::readdir(folder)) {
         const std::string_view entry_name(entry->d_name);
-        if (equal_ignoring_case(entry_name, leaf) && (!match || entry_name < *match)) match = std::string(entry_name);
+        if (common::equal_ignoring_case(entry_name, leaf) && (!match || entry_name < *match)) match = std::string(entry_name);
     }
     ::closedir(folder);
     if (match) path.replace(leaf_start, std::string::npos, *match);
