@@ -172,7 +172,9 @@ bool write_started_worksheet(const std::string& folder) {
 // A company half made is none: what was written goes again.
 void remove_company(const std::string& folder) {
     std::error_code ignored;
-    for (const char* name : {"GLCOA", "COA.NDX", "GLTRAN.CTL", "gltran"}) std::filesystem::remove(std::filesystem::path(folder) / name, ignored);
+    for (const std::string_view name : ledger::ledger_file_names) {
+        std::filesystem::remove(std::filesystem::path(folder) / ledger::listed_name(name), ignored);
+    }
     for (const std::string& name : worksheet_files(folder, demo_account)) platform::delete_file(name);
 }
 
@@ -181,8 +183,9 @@ void remove_company(const std::string& folder) {
 bool make_demo_company(const std::string& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    for (const char* name : {"GLCOA", "glcoa", "COA.NDX", "gltran", "GLTRAN"}) {
-        if (std::filesystem::exists(std::filesystem::path(folder) / name)) {
+    // Any ledger file, by the host's names in any case.
+    for (const std::string_view name : ledger::ledger_file_names) {
+        if (platform::file_exists(folder + std::string(name))) {
             std::fprintf(stderr, "ledgpair: %s already holds a company; nothing was changed\n", folder.c_str());
             return false;
         }

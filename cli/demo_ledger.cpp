@@ -3,6 +3,9 @@
 #include <bit>
 #include <cstdint>
 #include <fstream>
+#include <string_view>
+
+#include "ledger/ledger_files.h"
 
 namespace demo {
 
@@ -68,8 +71,9 @@ bool write_ledger(const std::string& folder, const Ledger& ledger) {
         put_le(journal, std::bit_cast<std::uint64_t>(line.amount), 8);
     }
 
-    return write_file(folder + "/GLCOA", chart) && write_file(folder + "/COA.NDX", index) &&
-           write_file(folder + "/GLTRAN.CTL", control) && write_file(folder + "/gltran", journal);
+    const auto path = [&](std::string_view file) { return folder + "/" + std::string(ledger::listed_name(file)); };
+    return write_file(path(ledger::chart_file), chart) && write_file(path(ledger::index_file), index) &&
+           write_file(path(ledger::control_file), control) && write_file(path(ledger::journal_file), journal);
 }
 
 }  // namespace demo

@@ -2,6 +2,7 @@
 // host package: nothing here ever writes a record to them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -42,6 +43,18 @@ inline constexpr std::string_view journal_file = "\\gltran.";
 inline constexpr std::string_view control_file = "\\GLTRAN.CTL";
 inline constexpr std::string_view chart_file = "\\GLCOA";
 inline constexpr std::string_view index_file = "\\COA.NDX";
+// The chart as the account picker names it: the same file.
+inline constexpr std::string_view picker_chart_file = "\\GLCOA.";
+// In the order they are opened.
+inline constexpr std::array<std::string_view, 4> ledger_file_names = {journal_file, control_file, chart_file, index_file};
+
+// A name as a folder's listing shows it: no leading backslash, no trailing
+// ".", which the host's file system drops ("\\gltran." is gltran).
+constexpr std::string_view listed_name(std::string_view name) {
+    if (name.starts_with('\\')) name.remove_prefix(1);
+    if (name.ends_with('.')) name.remove_suffix(1);
+    return name;
+}
 
 // A ledger file that could not be opened, and why.
 struct LedgerFileFailure {

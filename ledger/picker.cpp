@@ -87,8 +87,8 @@ std::string pick_account(const std::string& data_directory, std::int16_t& mode_w
     Ledger& l = ledger_state();
     common::close_record_file(l.chart);
     common::close_record_file(l.index);
-    l.index = common::open_record_file(data_directory + "\\COA.NDX", index_record_length, platform::Sharing::none, access);
-    l.chart = common::open_record_file(data_directory + "\\GLCOA.", chart_record_length, platform::Sharing::read, access);
+    l.index = common::open_record_file(data_directory + std::string(index_file), index_record_length, platform::Sharing::none, access);
+    l.chart = common::open_record_file(data_directory + std::string(picker_chart_file), chart_record_length, platform::Sharing::read, access);
 
     const bool select = selection_code == select_mode;
     // Cleared as the dialog opens, as the list's first notification (its

@@ -1,6 +1,6 @@
 // Window-system operations the core needs: the two side lists, control texts,
 // message boxes, the input box and the beep. Linked from platform/win32 in the
-// DLL and from platform/headless in the tests and the command-line tool.
+// DLL, platform/headless in the tests and platform/console in ledgpair.
 #pragma once
 
 #include <string>

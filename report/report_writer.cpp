@@ -24,11 +24,22 @@ constexpr std::string_view form_feed = "\x0C";
 // ESC j 36: a reverse feed of one line, so that the date, the blank middle
 // and the page number share one printed line.
 constexpr std::string_view feed_back = "\x1B\x6A\x24";
+// The printer's set-up, a line each at the top of every page: ESC k B and
+// ESC " y; DC2, which ends condensed print; ESC " X.
+constexpr std::string_view printer_setup[] = {"\x1B\x6B\x42\x1B\x22\x79", "\x12", "\x1B\x22\x58"};
 
 constexpr int amount_width = 10;
 constexpr int description_width = 20;
 
+constexpr int page_width = 80;
 constexpr int bar_column = 40;
+constexpr int page_number_column = 72;
+constexpr int title_column = 21;
+// The column headings' check mark and "Amount", over each side's body.
+constexpr int bank_mark_column = 25;
+constexpr int bank_amount_heading_column = 32;
+constexpr int book_mark_column = 66;
+constexpr int book_amount_heading_column = 74;
 constexpr int bank_description_column = 8;
 constexpr int bank_amount_column = 29;
 constexpr int book_key_column = 41;
@@ -81,7 +92,7 @@ void amount(common::Cents cents, std::string_view mask) {
 void rule(char centre) {
     std::string line(bar_column - 1, horizontal);
     line += centre;
-    line.append(80 - bar_column, horizontal);
+    line.append(page_width - bar_column, horizontal);
     text(line);
     end();
 }
@@ -183,12 +194,10 @@ void write_page_heading() {
         text(form_feed);
         end();
     }
-    text("\x1B\x6B\x42\x1B\x22\x79");
-    end();
-    text("\x12");
-    end();
-    text("\x1B\x22\x58");
-    end();
+    for (const std::string_view setup : printer_setup) {
+        text(setup);
+        end();
+    }
 
     text(feed_back);
     text(run.heading.date_text);
@@ -196,18 +205,18 @@ void write_page_heading() {
     tab(bar_column);
     text(feed_back);
     end();
-    tab(72);
+    tab(page_number_column);
     text(feed_back);
     text("Page ");
     text(common::format_cents(static_cast<common::Cents>(run.page) * 100, common::page_mask));
     end();
 
-    tab(21);
+    tab(title_column);
     text("B A N K    R E C O N C I L I A T I O N");
     end();
 
     const std::string account = "ACCOUNT: " + run.heading.account_text + " ";
-    tab(static_cast<int>(common::round_half_even((80.0 - static_cast<double>(account.size())) / 2.0)));
+    tab(static_cast<int>(common::round_half_even((static_cast<double>(page_width) - static_cast<double>(account.size())) / 2.0)));
     text(account);
     end();
 
@@ -219,16 +228,16 @@ void write_page_heading() {
     end();
 
     text("Key    Description");
-    tab(25);
+    tab(bank_mark_column);
     text(mark);
-    tab(32);
+    tab(bank_amount_heading_column);
     text("Amount");
     tab(bar_column);
     text(bar);
     text("Key    Description");
-    tab(66);
+    tab(book_mark_column);
     text(mark);
-    tab(74);
+    tab(book_amount_heading_column);
     text("Amount");
     end();
     rule(cross);

@@ -1,6 +1,8 @@
 // The reconciliation report's text: page headings, both sides of the body
-// side by side, and the totals block, written through a text sink. Pure: the
-// entries come from whoever starts the run.
+// side by side, and the totals block, written through a text sink. One run at
+// a time: its page, line count and totals live in this file from
+// start_report() to the totals, shared by the procedures below; the entries
+// come from whoever starts the run.
 #pragma once
 
 #include <string>

@@ -11,6 +11,7 @@
 #include "window/help.h"
 #include "worksheet/balances.h"
 #include "worksheet/entries.h"
+#include "worksheet/lines.h"
 #include "worksheet/load.h"
 #include "worksheet/open_account.h"
 #include "worksheet/state.h"
@@ -22,10 +23,6 @@ namespace {
 using namespace controls;
 
 constexpr int account_timer = 1;
-
-std::string part(const std::string& line, std::size_t first, std::size_t width) {
-    return first - 1 < line.size() ? line.substr(first - 1, width) : std::string();
-}
 
 // The data directory the module was called with, as given: file names are
 // formed from it untrimmed.
@@ -39,8 +36,8 @@ void double_click_delete(int list) {
     auto& ws = worksheet::state();
     const int key_box = first_box_of(list);
     const std::string line = platform::list_selected_row(list);
-    const std::string key = part(line, 1, 6);
-    const std::string description(common::trim_blanks(part(line, 8, 22)));
+    const std::string key(worksheet::line_key(line));
+    const std::string description(common::trim_blanks(worksheet::line_description(line)));
 
     // A second double-click on the same key right after a question only
     // forgets it; the third asks again.
@@ -215,9 +212,9 @@ void right_click_fill() {
     if (control != bank_list && control != book_list) return;
     const std::string line = platform::list_selected_row(control);
     if (line.empty()) return;
-    const std::string key = part(line, 1, 6);
-    const std::string description = part(line, 8, 22);
-    const std::string amount(common::trim_left_blanks(part(line, 31, std::string::npos)));
+    const std::string key(worksheet::line_key(line));
+    const std::string description(worksheet::line_description(line));
+    const std::string amount(common::trim_left_blanks(worksheet::line_amount_text(line)));
     const int first_box = first_box_of(control);
     platform::set_control_text(first_box, key);
     platform::set_control_text(first_box + 1, description);

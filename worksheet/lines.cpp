@@ -39,8 +39,8 @@ std::string_view columns(std::string_view line, std::size_t first, std::size_t w
 }  // namespace
 
 std::string_view line_key(std::string_view line) { return columns(line, 1, key_width); }
-std::string_view line_description(std::string_view line) { return columns(line, 8, description_width); }
-std::string_view line_amount_text(std::string_view line) { return columns(line, 31, std::string_view::npos); }
+std::string_view line_description(std::string_view line) { return columns(line, description_column, description_width); }
+std::string_view line_amount_text(std::string_view line) { return columns(line, amount_column, std::string_view::npos); }
 
 bool is_ending_line(std::string_view line) { return line_key(line) == ending_key; }
 

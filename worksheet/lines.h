@@ -17,6 +17,10 @@ inline constexpr std::size_t key_width = 6;
 inline constexpr std::size_t description_width = 22;
 inline constexpr std::size_t amount_width = 10;
 inline constexpr std::size_t line_width = 40;
+// Where a list line's description and amount begin, counted from 1: each
+// after a blank.
+inline constexpr std::size_t description_column = key_width + 2;
+inline constexpr std::size_t amount_column = description_column + description_width + 1;
 
 // Cuts or pads `account` to 6 characters, puts "$" for its first "." and
 // stores that back; returns it without leading and trailing blanks.

@@ -110,8 +110,8 @@ OpenResult open_account(const std::string& data_directory, common::Access access
         }
         // The picker closed the chart and the index; the lookup needs them.
         ledger::Ledger& l = ledger::ledger_state();
-        l.index = common::open_record_file(data_directory + "\\COA.NDX", ledger::index_record_length, platform::Sharing::none, access);
-        l.chart = common::open_record_file(data_directory + "\\GLCOA", ledger::chart_record_length, platform::Sharing::none, access);
+        l.index = common::open_record_file(data_directory + std::string(ledger::index_file), ledger::index_record_length, platform::Sharing::none, access);
+        l.chart = common::open_record_file(data_directory + std::string(ledger::chart_file), ledger::chart_record_length, platform::Sharing::none, access);
     }
     load_worksheet(data_directory, ws.chosen_account, access);
     return OpenResult::opened;
