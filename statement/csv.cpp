@@ -31,8 +31,11 @@ void take_field(void* text, std::size_t size, void* context) {
 
 void take_record(int, void* context) {
     auto& r = *static_cast<Reading*>(context);
+    const std::size_t width = r.current.fields.size();
     r.records.push_back(std::move(r.current));
     r.current = Record{};
+    // The next record is most likely as wide.
+    r.current.fields.reserve(width);
 }
 
 // A header name as compared: ASCII case folded, blanks collapsed, a
@@ -103,7 +106,7 @@ StatementRead read_csv_statement(std::string_view text) {
         if (new_line) ++r.line;
         new_line = piece.back() == '\n';
         const std::size_t records_before = r.records.size();
-        if (!open_record && !collapse_blanks(piece).empty()) {
+        if (!open_record && holds_text(piece)) {
             r.current.line = r.line;
             open_record = true;
         }
@@ -123,7 +126,7 @@ StatementRead read_csv_statement(std::string_view text) {
 
     // Lines that hold nothing (",,,") say nothing.
     std::erase_if(r.records, [](const Record& rec) {
-        return std::all_of(rec.fields.begin(), rec.fields.end(), [](const std::string& f) { return collapse_blanks(f).empty(); });
+        return std::all_of(rec.fields.begin(), rec.fields.end(), [](const std::string& f) { return !holds_text(f); });
     });
     if (r.records.empty()) return refused(1, "no header row");
     for (const auto& rec : r.records) {
@@ -152,9 +155,10 @@ StatementRead read_csv_statement(std::string_view text) {
         int line;
     };
     std::vector<Balance> balances;
+    read.statement.lines.reserve(r.records.size() - 1);
     for (std::size_t k = 1; k < r.records.size(); ++k) {
-        Record rec = r.records[k];
-        while (rec.fields.size() > names.size() && collapse_blanks(rec.fields.back()).empty()) rec.fields.pop_back();
+        Record& rec = r.records[k];
+        while (rec.fields.size() > names.size() && !holds_text(rec.fields.back())) rec.fields.pop_back();
         if (rec.fields.size() != names.size()) {
             return refused(rec.line, "the line has " + std::to_string(rec.fields.size()) + " fields, the header row " +
                                          std::to_string(names.size()));

@@ -75,7 +75,7 @@ StatementRead read_qif_statement(std::string_view text) {
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const int number = static_cast<int>(k) + 1;
         const std::string_view line = lines[k];
-        if (collapse_blanks(line).empty()) continue;
+        if (!holds_text(line)) continue;
         if (!common::is_utf8(line)) return refused(number, "the line is not UTF-8 text");
         if (!typed) {
             const std::string type = collapse_blanks(line);

@@ -126,9 +126,17 @@ bool all_digits(std::string_view text) {
 }
 
 std::string collapse_blanks(std::string_view text) {
+    const std::string_view t = trimmed(text);
+    // Most fields have nothing to collapse.
+    bool plain = true;
+    for (std::size_t i = 0; i < t.size() && plain; ++i) {
+        plain = t[i] == ' ' ? t[i + 1] != ' ' : !is_blank(t[i]);
+    }
+    if (plain) return std::string(t);
     std::string out;
+    out.reserve(t.size());
     bool gap = false;
-    for (const char c : trimmed(text)) {
+    for (const char c : t) {
         if (is_blank(c)) {
             gap = true;
             continue;
@@ -139,6 +147,8 @@ std::string collapse_blanks(std::string_view text) {
     }
     return out;
 }
+
+bool holds_text(std::string_view text) { return !trimmed(text).empty(); }
 
 std::vector<std::string_view> split_lines(std::string_view text) {
     std::vector<std::string_view> lines;

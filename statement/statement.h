@@ -70,5 +70,7 @@ bool all_digits(std::string_view text);
 
 // Blanks, tabs and line ends at both ends dropped, runs of them inside made one blank.
 std::string collapse_blanks(std::string_view text);
+// Whether the text holds anything but blanks, tabs and line ends.
+bool holds_text(std::string_view text);
 
 }  // namespace statement

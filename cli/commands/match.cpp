@@ -40,7 +40,7 @@ int run(const MatchOptions& o) {
         }
     }
     for (const auto& t : o.adjust) {
-        if (statement::collapse_blanks(t).empty()) {
+        if (!statement::holds_text(t)) {
             complain("--adjust needs a text to look for");
             return exit_usage;
         }
