@@ -48,9 +48,10 @@ void read_side(Side& side) {
     // The stored amounts themselves are added, exactly: the sum goes round
     // the 64-bit range and the laps are counted, and only a total beyond the
     // range stops at its edge. Stopping at each step instead would make the
-    // balance depend on the index's order, which a rewrite changes.
-    common::Cents sum = 0;
-    int laps = 0;
+    // balance depend on the index's order, which a rewrite changes. Each is
+    // what its line counts for (entry_amount), so this is the side's lines
+    // sum as well, without reading every line back.
+    common::ExactSum sum;
     for (const auto& entry : entries) {
         // A record number below 1 names no data record, so there is no entry.
         if (entry.record_number < 1 || entry.record_number > readable || data.empty()) continue;
@@ -67,11 +68,11 @@ void read_side(Side& side) {
             side.lines.push_back(std::move(line), StoredAmount{record.amount, std::string(record.amount_field),
                                                                std::string(record.second_amount_field)});
         }
-        if (__builtin_add_overflow(sum, record.amount, &sum)) laps += record.amount > 0 ? 1 : -1;
+        sum.add(record.amount);
     }
-    side.balance = laps > 0 ? INT64_MAX : laps < 0 ? INT64_MIN : sum;
+    side.lines_sum = sum;
+    side.balance = sum.total();
     sort_lines(side.lines);
-    recount_lines_sum(side);
     side.in_line_order = true;
     platform::list_suspend_redraw(side.list);
     show_all_lines(side);

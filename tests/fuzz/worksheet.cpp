@@ -28,6 +28,7 @@
 #include "tests/fuzz/fresh_worksheet.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/write_fault.h"
+#include "worksheet/balances.h"
 #include "worksheet/lines.h"
 #include "worksheet/load.h"
 #include "worksheet/records.h"
@@ -64,6 +65,9 @@ Shown load(common::Access access) {
     worksheet::Worksheet& ws = worksheet::state();
     ws.chosen_account = account_number;
     worksheet::load_worksheet(data_directory, ws.chosen_account, access);
+    // Each side's running sum is what its lines count for, cut amounts too.
+    FUZZ_CHECK(ws.bank.lines_sum == worksheet::sum_of_lines(ws.bank));
+    FUZZ_CHECK(ws.book.lines_sum == worksheet::sum_of_lines(ws.book));
     return {lines_of(ws.bank), lines_of(ws.book), ws.bank.balance, ws.book.balance};
 }
 
