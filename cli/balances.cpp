@@ -9,7 +9,11 @@ namespace cli {
 
 Balances balances() {
     const auto& ws = worksheet::state();
-    Balances b{ws.bank.balance, ws.book.balance, 0};
+    return balances_of(ws.bank.balance, ws.book.balance);
+}
+
+Balances balances_of(common::Cents bank, common::Cents book) {
+    Balances b{bank, book, 0};
     // Balances of absurd files stop at the edge of the range; so does this.
     if (__builtin_sub_overflow(b.bank, b.book, &b.difference)) {
         b.difference = b.book < 0 ? std::numeric_limits<common::Cents>::max() : std::numeric_limits<common::Cents>::min();

@@ -15,6 +15,7 @@ struct Balances {
     bool reconciled() const { return difference == 0; }
 };
 Balances balances();
+Balances balances_of(common::Cents bank, common::Cents book);
 
 // "bank 875.00, book 875.00, difference 0.00, reconciled"
 std::string balances_text(const Balances& b);

@@ -226,11 +226,15 @@ MatchOutcome match_statement(const MatchOptions& o, const statement::Statement& 
         outcome.refusal = refusal_of(*plan.refusal);
         return outcome;
     }
-    if (const auto refused = matching::carry_out(plan)) {
-        outcome.refusal = refusal_of(*refused);
-        return outcome;
+    // Only --apply carries the plan out: a plan's balances are its own.
+    Balances b = balances_of(plan.bank_balance, plan.book_balance);
+    if (o.apply) {
+        if (const auto refused = matching::carry_out(plan)) {
+            outcome.refusal = refusal_of(*refused);
+            return outcome;
+        }
+        b = balances();
     }
-    const Balances b = balances();
     outcome.changes = changes_of(plan);
     outcome.out = o.json ? plan_json(o, s, plan, b) : plan_text(o, s, plan, b);
     return outcome;

@@ -32,10 +32,10 @@ struct MatchOutcome {
     std::string out;  // the plan as text, or as JSON with `json`
 };
 
-// Each statement line planned and carried out on the worksheet in memory,
-// then the ending balance per bank (`ending`, else the statement's closing
-// balance). Nothing is written: with `apply`, the caller commits the
-// account's session, unless the plan was refused.
+// Each statement line planned, then the ending balance per bank (`ending`,
+// else the statement's closing balance); with `apply`, carried out on the
+// worksheet in memory. Nothing is written: with `apply`, the caller commits
+// the account's session, unless the plan was refused.
 MatchOutcome match_statement(const MatchOptions& o, const statement::Statement& s, std::optional<common::Cents> ending);
 
 }  // namespace cli

@@ -1,6 +1,7 @@
 #include "matching/plan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
@@ -82,37 +83,86 @@ std::optional<int> deposit_key_date(std::string_view key, statement::Date near) 
 }
 
 struct Entry {
-    std::string_view key;          // cleaned: a view of the worksheet's own line, which planning leaves as it is
-    std::string_view description;  // as the line shows it, blanks on the right taken off
-    common::Cents cents = 0;
+    // The key, cleaned, held here: taken from the line's head, so that the
+    // model of a full side reads no line's text.
+    char key_bytes[worksheet::key_width] = {};
+    std::uint8_t key_size = 0;
+    std::uint32_t line = 0;    // its place on the side
+    common::Cents cents = 0;   // once known: a side's checks are read only when one is cleared
+    bool cents_known = false;
     bool present = true;
     std::uint32_t next = none;         // the next entry of the same key or figures, in line order
     std::uint32_t next_amount = none;  // the next entry of the same amount, in line order
 
     static constexpr std::uint32_t none = UINT32_MAX;
+
+    std::string_view key() const { return {key_bytes, key_size}; }
 };
+
+// A book adjustment of the form an earlier run enters.
+struct Adjustment {
+    std::string_view key;
+    std::string_view description;  // as the line shows it, blanks on the right taken off
+    common::Cents cents = 0;
+};
+
+// S + mmdd + a letter: the keys of the bank's charges and credits.
+bool is_adjustment_key(std::string_view key) { return key.size() == 6 && key[0] == 'S' && key.back() >= 'A' && key.back() <= 'Z'; }
 
 // Entries found by one look-up (a key, a check's figures, an amount): the
 // first of each chained to the next, in line order, so that a side of many
-// entries costs one table slot per look-up, not a list each.
+// entries costs one table slot per look-up, not a list each. The slots are
+// one array probed in turn from a multiplied hash: a full side's look-ups
+// touch no nodes and divide nothing.
 template <typename Key, std::uint32_t Entry::*Next>
 class Chains {
 public:
     void add(const Key& key, std::vector<Entry>& entries, std::uint32_t at) {
-        const auto [slot, fresh] = first_last_.try_emplace(key, at, at);
-        if (!fresh) {
-            entries[slot->second.second].*Next = at;
-            slot->second.second = at;
+        if (2 * (used_ + 1) > slots_.size()) grow();
+        Slot& slot = find(key);
+        if (slot.first == Entry::none) {
+            slot = {key, at, at};
+            ++used_;
+            return;
         }
+        entries[slot.last].*Next = at;
+        slot.last = at;
     }
     std::uint32_t first(const Key& key) const {
-        const auto found = first_last_.find(key);
-        return found == first_last_.end() ? Entry::none : found->second.first;
+        if (slots_.empty()) return Entry::none;
+        return const_cast<Chains*>(this)->find(key).first;
     }
-    void reserve(std::size_t n) { first_last_.reserve(n); }
+    void reserve(std::size_t n) {
+        while (slots_.size() < 2 * n) grow();
+    }
 
 private:
-    std::unordered_map<Key, std::pair<std::uint32_t, std::uint32_t>> first_last_;
+    struct Slot {
+        Key key{};
+        std::uint32_t first = Entry::none;  // none: an empty slot
+        std::uint32_t last = Entry::none;
+    };
+
+    // The key's slot, or the empty one where it would go.
+    Slot& find(const Key& key) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15u) >> shift_) & mask;
+        while (slots_[i].first != Entry::none && slots_[i].key != key) i = (i + 1) & mask;
+        return slots_[i];
+    }
+
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 16 : 2 * old.size(), Slot{});
+        shift_ = 64 - static_cast<unsigned>(std::countr_zero(slots_.size()));
+        for (const Slot& s : old) {
+            if (s.first != Entry::none) find(s.key) = s;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+    unsigned shift_ = 0;
 };
 
 // The worksheet as the plan goes along: the entries each statement line may
@@ -128,35 +178,55 @@ public:
         by_key_.reserve(bank.lines.size());
         by_figures_.reserve(bank.lines.size());
         for (std::size_t i = 0; i < bank.lines.size(); ++i) {
-            const std::string& line = bank.lines[i];
-            const std::string_view key = worksheet::cleaned_key(worksheet::line_key(line));
-            const common::Cents cents = worksheet::entry_amount(bank.lines, i);
-            if (worksheet::is_ending_line(line)) {
-                if (!ending_was_) ending_was_ = cents;
+            // A list line's first 6 bytes are its key field.
+            char field[worksheet::key_width];
+            const std::uint64_t head = bank.lines.head(i);
+            for (std::size_t b = 0; b < worksheet::key_width; ++b) field[b] = static_cast<char>(head >> (56 - 8 * b));
+            const std::string_view key_field(field, worksheet::key_width);
+            if (key_field == worksheet::ending_key) {
+                if (!ending_was_) ending_was_ = worksheet::entry_amount(bank.lines, i);
                 continue;
             }
+            const std::string_view key = worksheet::cleaned_key(key_field);
             const auto at = static_cast<std::uint32_t>(bank_.size());
-            bank_.push_back({key, common::trim_right_blanks(worksheet::line_description(line)), cents});
+            Entry& e = bank_.emplace_back();
+            std::copy(key.begin(), key.end(), e.key_bytes);
+            e.key_size = static_cast<std::uint8_t>(key.size());
+            e.line = static_cast<std::uint32_t>(i);
             if (const auto figures = statement::all_digits(key) ? packed(significant(key)) : std::nullopt) {
                 by_figures_.add(*figures, bank_, at);
             } else if (const auto whole = packed(key)) {
                 by_key_.add(*whole, bank_, at);
             }
             // What the report counts as a deposit in transit or other bank entry.
-            if (common::read_number(worksheet::line_key(line)) == 0) by_amount_.add(cents, bank_, at);
+            if (common::read_number(key_field) == 0) by_amount_.add(cents(bank_[at]), bank_, at);
         }
         bank_count_ = bank.lines.size();
+        bank_sum_ = bank.lines_sum;
         const worksheet::Side& book = worksheet::state().book;
         for (std::size_t i = 0; i < book.lines.size(); ++i) {
             const std::string& line = book.lines[i];
             const std::string_view key = worksheet::cleaned_key(worksheet::line_key(line));
+            if (!is_adjustment_key(key)) continue;
             book_keys_.emplace(key);
-            if (key.size() == 6 && key[0] == 'S' && key.back() >= 'A' && key.back() <= 'Z') {
-                adjustments_[std::string(key.substr(0, 5))].push_back(
-                    {key, common::trim_right_blanks(worksheet::line_description(line)), worksheet::entry_amount(book.lines, i)});
-            }
+            adjustments_[std::string(key.substr(0, 5))].push_back(
+                {key, common::trim_right_blanks(worksheet::line_description(line)), worksheet::entry_amount(book.lines, i)});
         }
         book_count_ = book.lines.size();
+        book_sum_ = book.lines_sum;
+    }
+
+    // A bank entry's amount, as the worksheet counts it.
+    common::Cents cents(Entry& e) const {
+        if (!e.cents_known) {
+            e.cents = worksheet::entry_amount(worksheet::state().bank.lines, e.line);
+            e.cents_known = true;
+        }
+        return e.cents;
+    }
+    // Its description as the line shows it, blanks on the right taken off.
+    std::string_view description(const Entry& e) const {
+        return common::trim_right_blanks(worksheet::line_description(worksheet::state().bank.lines[e.line]));
     }
 
     // The first check on the bank side that `number` names.
@@ -180,9 +250,11 @@ public:
         int earliest_day = 0;
         for (std::uint32_t at = by_amount_.first(amount); at != Entry::none; at = bank_[at].next_amount) {
             Entry& e = bank_[at];
-            if (!e.present) continue;
+            // Deleting by key takes the first entry of that key: one of
+            // a key another entry before it holds too is not to be had.
+            if (!e.present || !first_of_its_key(e)) continue;
             if (!first) first = &e;
-            const auto dated = deposit_key_date(e.key, date);
+            const auto dated = deposit_key_date(e.key(), date);
             if (dated && *dated <= line_day && (!earliest || *dated < earliest_day)) {
                 earliest = &e;
                 earliest_day = *dated;
@@ -190,11 +262,21 @@ public:
         }
         return earliest ? earliest : first;
     }
+    bool first_of_its_key(const Entry& e) const {
+        const bool figures = statement::all_digits(e.key());
+        const auto wanted = packed(figures ? significant(e.key()) : e.key());
+        if (!wanted) return true;
+        for (std::uint32_t at = figures ? by_figures_.first(*wanted) : by_key_.first(*wanted); at != Entry::none; at = bank_[at].next) {
+            if (bank_[at].present && bank_[at].key() == e.key()) return &bank_[at] == &e;
+        }
+        return true;
+    }
+
     // An adjustment of an earlier run that stands for this statement line.
-    const Entry* entered_before(const std::string& stem, common::Cents cents, std::string_view description) {
+    const Adjustment* entered_before(const std::string& stem, common::Cents cents, std::string_view description) {
         const auto found = adjustments_.find(stem);
         if (found == adjustments_.end()) return nullptr;
-        for (const Entry& e : found->second) {
+        for (const Adjustment& e : found->second) {
             const std::string key(e.key);
             if (claimed_.contains(key) || e.cents != cents || e.description != description) continue;
             claimed_.insert(key);
@@ -218,25 +300,45 @@ public:
     void clear(Entry& e) {
         e.present = false;
         --bank_count_;
+        bank_sum_.subtract(cents(e));
     }
-    bool add_to_book() {
+    // A line of `key` and `cents` onto the book side, unless it is full.
+    bool add_to_book(std::string_view key, common::Cents cents) {
         if (book_count_ >= static_cast<std::size_t>(worksheet::max_entries)) return false;
         ++book_count_;
+        book_sum_.add(cents);
+        if (is_adjustment_key(key)) book_keys_.emplace(key);
+        return true;
+    }
+    // The ending balance per bank entered: its line replaced, or added unless the side is full.
+    bool enter_ending(common::Cents cents) {
+        if (ending_was_) {
+            bank_sum_.subtract(*ending_was_);
+        } else {
+            if (bank_count_ >= static_cast<std::size_t>(worksheet::max_entries)) return false;
+            ++bank_count_;
+        }
+        bank_sum_.add(cents);
         return true;
     }
     std::optional<common::Cents> ending_was() const { return ending_was_; }
+    // The adjusted balances the changes so far leave, summed as the worksheet sums its sides.
+    common::Cents bank_balance() const { return bank_sum_.total(); }
+    common::Cents book_balance() const { return book_sum_.total(); }
 
 private:
     std::vector<Entry> bank_;
     Chains<std::uint64_t, &Entry::next> by_key_;      // keys not all figures
     Chains<std::uint64_t, &Entry::next> by_figures_;  // all-figure keys, by their figures that matter
     Chains<common::Cents, &Entry::next_amount> by_amount_;
-    std::unordered_map<std::string, std::vector<Entry>> adjustments_;  // S + mmdd + a letter, by S + mmdd
-    std::unordered_set<std::string> book_keys_;
+    std::unordered_map<std::string, std::vector<Adjustment>> adjustments_;  // S + mmdd + a letter, by S + mmdd
+    std::unordered_set<std::string> book_keys_;  // of the adjustments' form only: the keys free_key() may give
     std::unordered_set<std::string> claimed_;
     std::optional<common::Cents> ending_was_;
     std::size_t bank_count_ = 0;
     std::size_t book_count_ = 0;
+    common::ExactSum bank_sum_;
+    common::ExactSum book_sum_;
 };
 
 // The journals holding each check of the cash account, by the check's
@@ -263,7 +365,10 @@ private:
 
 class Planner {
 public:
-    Planner(const std::vector<ledger::JournalLine>& cash_lines, const Options& options) : journals_(cash_lines), options_(options) {}
+    Planner(const std::vector<ledger::JournalLine>& cash_lines, const Options& options, std::size_t lines)
+        : journals_(cash_lines), options_(options) {
+        plan_.decisions.reserve(lines);
+    }
 
     // The decision for one line, and its change; a refusal stops the plan.
     bool plan(const statement::StatementLine& line) {
@@ -275,9 +380,9 @@ public:
             if (!check(line, d)) return false;
         } else if (Entry* deposit = line.amount > 0 ? model_.deposit(line.amount, line.date) : nullptr) {
             d.action = Action::deposit_arrived;
-            d.key = std::string(deposit->key);
+            d.key = std::string(deposit->key());
             model_.clear(*deposit);
-            plan_.changes.push_back({Change::delete_deposit, std::string(deposit->key), {}, 0, line.line});
+            plan_.changes.push_back({Change::delete_deposit, std::string(deposit->key()), {}, 0, line.line});
         } else if (is_adjustment(line)) {
             if (!adjustment(line, d)) return false;
         } else {
@@ -311,10 +416,18 @@ public:
             refuse({Refusal::amount_too_wide, line, {}, *closing});
             return;
         }
+        if (!model_.enter_ending(*closing)) {
+            refuse({Refusal::side_full, line, "bank", 0});
+            return;
+        }
         plan_.changes.push_back({Change::ending_balance, std::string(worksheet::ending_key), {}, *closing, line});
     }
 
-    Plan take() { return std::move(plan_); }
+    Plan take() {
+        plan_.bank_balance = model_.bank_balance();
+        plan_.book_balance = model_.book_balance();
+        return std::move(plan_);
+    }
     bool refused() const { return plan_.refusal.has_value(); }
 
 private:
@@ -332,18 +445,18 @@ private:
             return true;
         }
         d.action = Action::clear_check;
-        d.key = std::string(entry->key);
-        d.entered = entry->cents;
+        d.key = std::string(entry->key());
+        d.entered = model_.cents(*entry);
         common::Cents difference = 0;
         // Only the difference goes into a line, so only it must fit one.
-        if (!common::subtract_cents(line.amount, entry->cents, difference) || (difference != 0 && !worksheet::fits_line(difference))) {
-            return refuse({Refusal::difference_too_wide, line.line, std::string(entry->key), difference});
+        if (!common::subtract_cents(line.amount, d.entered, difference) || (difference != 0 && !worksheet::fits_line(difference))) {
+            return refuse({Refusal::difference_too_wide, line.line, std::string(entry->key()), difference});
         }
-        if (difference != 0 && !model_.add_to_book()) return refuse({Refusal::side_full, line.line, "book", 0});
+        if (difference != 0 && !model_.add_to_book(entry->key(), difference)) return refuse({Refusal::side_full, line.line, "book", 0});
         model_.clear(*entry);
         // The check's own description goes with the "/" entry, as the
         // bookkeeper types it: a difference goes to the book side under it.
-        plan_.changes.push_back({Change::clear_check, std::string(entry->key), std::string(entry->description), line.amount, line.line});
+        plan_.changes.push_back({Change::clear_check, std::string(entry->key()), std::string(model_.description(*entry)), line.amount, line.line});
         return true;
     }
 
@@ -362,7 +475,7 @@ private:
         if (!description) return refuse({Refusal::text_not_in_code_page, line.line, cut, 0});
         const std::string shown(common::trim_right_blanks(*description));
         // The same charge entered by an earlier run, each such entry standing for one line.
-        if (const Entry* before = model_.entered_before(stem, line.amount, shown)) {
+        if (const Adjustment* before = model_.entered_before(stem, line.amount, shown)) {
             d.action = Action::entered_before;
             d.key = std::string(before->key);
             return true;
@@ -370,7 +483,7 @@ private:
         const auto key = model_.free_key(stem);
         if (!key) return refuse({Refusal::no_free_key, line.line, stem, 0});
         if (!worksheet::fits_line(line.amount)) return refuse({Refusal::amount_too_wide, line.line, {}, line.amount});
-        if (!model_.add_to_book()) return refuse({Refusal::side_full, line.line, "book", 0});
+        if (!model_.add_to_book(*key, line.amount)) return refuse({Refusal::side_full, line.line, "book", 0});
         d.action = Action::book_adjustment;
         d.key = *key;
         plan_.changes.push_back({Change::add_adjustment, *key, *description, line.amount, line.line});
@@ -403,7 +516,7 @@ std::vector<std::string> Options::default_adjust_texts() {
 }
 
 Plan plan(const statement::Statement& s, const std::vector<ledger::JournalLine>& cash_lines, const Options& options) {
-    Planner planner(cash_lines, options);
+    Planner planner(cash_lines, options, s.lines.size());
     for (const statement::StatementLine& line : s.lines) {
         if (!planner.plan(line)) return planner.take();
     }

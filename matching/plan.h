@@ -70,6 +70,10 @@ struct Plan {
     EndingDecision ending;
     std::vector<Change> changes;
     std::optional<Refusal> refusal;  // the first line the worksheet cannot take
+    // The adjusted balances carrying the changes out leaves, summed as the
+    // worksheet sums its sides: a plan shows them without carrying it out.
+    common::Cents bank_balance = 0;
+    common::Cents book_balance = 0;
 };
 
 struct Options {

@@ -17,6 +17,7 @@
 #include "cli/match.h"
 #include "cli/demo_ledger.h"
 #include "ledger/ledger_files.h"
+#include "matching/plan.h"
 #include "platform/memory/memory.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "worksheet/lines.h"
@@ -425,7 +426,13 @@ void check_match(const statement::Statement& bank_statement, bool json, const fu
     o.statement = "statement";
     o.apply = true;
     o.json = json;
+    // What the plan alone says it leaves must be what carrying it out leaves.
+    const matching::Plan plan = matching::plan(bank_statement, matching::cash_account_lines(), {});
     const cli::MatchOutcome outcome = cli::match_statement(o, bank_statement, std::nullopt);
+    if (!outcome.refusal) {
+        FUZZ_CHECK(plan.bank_balance == worksheet::state().bank.balance);
+        FUZZ_CHECK(plan.book_balance == worksheet::state().book.balance);
+    }
     const Sides planned = as_loaded_again(lines_in_memory());
     // As `ledgpair match --apply` ends: written back only when planned whole and changing something.
     const bool written = end_change(session, !outcome.refusal && outcome.changes > 0, fault, before);

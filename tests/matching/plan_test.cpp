@@ -11,6 +11,7 @@
 #include "platform/headless/headless.h"
 #include "tests/support/worksheet_files.h"
 #include "worksheet/balances.h"
+#include "worksheet/lines.h"
 #include "worksheet/side_order.h"
 #include "worksheet/state.h"
 
@@ -60,6 +61,7 @@ protected:
     static void put(worksheet::Side& side, const std::vector<Rec>& records) {
         for (const Rec& r : records) worksheet::insert_in_line_order(side, line(r.key, r.description, r.amount));
         worksheet::recount_lines_sum(side);
+        worksheet::refresh_balances();
     }
 
     static std::vector<std::string> keys(const worksheet::Side& side) {
@@ -113,7 +115,12 @@ TEST_F(PlanTest, EachLineItsDecisionOnTheWorksheetAsTheLinesBeforeLeaveIt) {
     EXPECT_EQ(keys(worksheet::state().bank), (std::vector<std::string>{"~~~~~~", "01002", "1001", "1005", "ABC", "DEP1", "DP1128", "DP1201"}));
 
     EXPECT_EQ(plan.changes.size(), 7u);
+    // What the plan says it leaves, and then what carrying it out leaves.
+    // The bank side's 1625.00 less the three checks' -175.00 and two deposits of 200.00.
+    EXPECT_EQ(plan.bank_balance, 162500 + 17500 - 40000);
     ASSERT_FALSE(matching::carry_out(plan));
+    EXPECT_EQ(worksheet::state().bank.balance, plan.bank_balance);
+    EXPECT_EQ(worksheet::state().book.balance, plan.book_balance);
     EXPECT_EQ(keys(worksheet::state().bank), (std::vector<std::string>{"~~~~~~", "1005", "DP1201"}));
     EXPECT_EQ(keys(worksheet::state().book), (std::vector<std::string>{"~~~~~~", "01002", "S1130A", "S1130B", "S1130C"}));
     // The check's difference, the charge and the credit.
@@ -144,7 +151,28 @@ TEST_F(PlanTest, TheEndingBalancePerBank) {
         EXPECT_EQ(plan.ending.was, std::optional<common::Cents>(100000)) << c.name;
         EXPECT_EQ(plan.ending.from_option, c.option.has_value()) << c.name;
         EXPECT_EQ(plan.changes.size(), c.changed ? 1u : 0u) << c.name;
+        const common::Cents bank_before = worksheet::state().bank.balance;
+        ASSERT_FALSE(matching::carry_out(plan)) << c.name;
+        EXPECT_EQ(plan.bank_balance, worksheet::state().bank.balance) << c.name;
+        EXPECT_EQ(plan.bank_balance, bank_before - 100000 + (c.changed ? plan.ending.amount : 100000)) << c.name;
+        SetUp();
     }
+}
+
+// Deleting an entry goes by its key, which takes the first entry of it: of
+// two deposits in transit of one key (as only hand-made files hold them),
+// money in of the second one's amount finds neither to delete.
+TEST_F(PlanTest, ADepositBehindAnotherOfItsKeyIsNotDeleted) {
+    reset_module();
+    put(worksheet::state().bank, {{"DEP", "First", "100.00"}, {"DEP", "Second", "200.00"}});
+    const matching::Plan plan = matching::plan(statement_of({{"2026-11-30", "", "DEPOSIT", 20000}, {"2026-11-30", "", "DEPOSIT", 10000}}), {}, {});
+    ASSERT_FALSE(plan.refusal);
+    EXPECT_EQ(plan.decisions[0].action, Action::in_both);
+    EXPECT_EQ(plan.decisions[1].action, Action::deposit_arrived);
+    ASSERT_FALSE(matching::carry_out(plan));
+    ASSERT_EQ(worksheet::state().bank.lines.size(), 1u);
+    EXPECT_EQ(worksheet::line_description(worksheet::state().bank.lines[0]).substr(0, 6), "Second");
+    EXPECT_EQ(worksheet::state().bank.balance, plan.bank_balance);
 }
 
 TEST_F(PlanTest, WhatTheWorksheetCannotTakeRefusesThePlanAtItsLine) {
