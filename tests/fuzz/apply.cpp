@@ -108,6 +108,10 @@ public:
         Expected& bank = at(worksheet::bank_side, key);
         const std::optional<common::Cents> entered = bank.known && bank.count == 1 ? bank.cents : std::nullopt;
         forget_one(bank);
+        if (entered) {
+            common::Cents difference = 0;
+            FUZZ_CHECK(!__builtin_sub_overflow(deducted, *entered, &difference) && worksheet::fits_line(difference));
+        }
         Expected& book = at(worksheet::book_side, key);
         if (!entered) {
             book.known = false;
@@ -208,8 +212,10 @@ void model_operations(const std::vector<cli::Operation>& operations, Model& mode
         const std::string amount = clearing ? op.amount.substr(1) : op.amount;
         std::optional<common::Cents> cents = plain_cents(amount);
         if (op.kind == cli::Operation::ending_book && !op.amount_given) cents = book_balance;
+        // A "/" figure is what the bank deducted: only the difference it
+        // leaves goes into a line, so only that must fit one.
         if (op.kind == cli::Operation::add || op.kind == cli::Operation::ending_bank || op.kind == cli::Operation::ending_book) {
-            FUZZ_CHECK(cents && fits_line(*cents));
+            FUZZ_CHECK(cents && (clearing || fits_line(*cents)));
         }
         switch (op.kind) {
         case cli::Operation::add:
