@@ -84,6 +84,13 @@ public:
     // Line `i`'s head (line_head), kept beside the texts so that a search by
     // halves over a full side looks at one array, not at 32767 strings.
     std::uint64_t head(std::size_t i) const { return heads_[order_[i]]; }
+    // Asks for the text of a line further on, in a walk in line order: the
+    // texts lie wherever they were put, and a walk of a full side would
+    // otherwise wait on memory at every line.
+    void prefetch_ahead(std::size_t i) const {
+        if (i + 32 < order_.size()) __builtin_prefetch(&texts_[order_[i + 32]]);
+        if (i + 16 < order_.size()) __builtin_prefetch(texts_[order_[i + 16]].data());
+    }
     const std::string& front() const { return (*this)[0]; }
     const std::string& back() const { return (*this)[size() - 1]; }
 
@@ -158,6 +165,29 @@ public:
             return less(texts_[a.place], texts_[b.place]);
         });
         for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = places[i].place;
+    }
+
+    // The texts made afresh in line order, with whatever they carry, so
+    // that a walk in line order reads memory in order: files hand their
+    // entries over in any order, and a walk of a full side laid out as they
+    // came waits on memory at every line.
+    void lay_out_in_line_order() {
+        std::vector<std::string> texts;
+        std::vector<std::uint64_t> heads;
+        std::unordered_map<std::uint32_t, StoredAmount> stored;
+        texts.reserve(order_.size());
+        heads.reserve(order_.size());
+        for (std::size_t i = 0; i < order_.size(); ++i) {
+            const std::uint32_t place = order_[i];
+            texts.emplace_back(texts_[place].data(), texts_[place].size());  // a new allocation, after the one before
+            heads.push_back(heads_[place]);
+            if (const auto it = stored_.find(place); it != stored_.end()) stored.emplace(static_cast<std::uint32_t>(i), std::move(it->second));
+            order_[i] = static_cast<std::uint32_t>(i);
+        }
+        texts_ = std::move(texts);
+        heads_ = std::move(heads);
+        stored_ = std::move(stored);
+        unused_.clear();
     }
 
     // The last line to the front, the others one down.

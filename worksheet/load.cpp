@@ -73,6 +73,7 @@ void read_side(Side& side) {
     side.lines_sum = sum;
     side.balance = sum.total();
     sort_lines(side.lines);
+    side.lines.lay_out_in_line_order();
     side.in_line_order = true;
     platform::list_suspend_redraw(side.list);
     show_all_lines(side);

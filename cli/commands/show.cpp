@@ -27,7 +27,10 @@ struct Options {
 
 void put_side(std::string& out, const char* title, const worksheet::Side& side) {
     put_line(out, title);
-    for (const auto& line : side.lines) put_line(out, line);
+    for (std::size_t i = 0; i < side.lines.size(); ++i) {
+        side.lines.prefetch_ahead(i);
+        put_line(out, side.lines[i]);
+    }
     put_line(out, "Adjusted Balance: " + common::format_cents(side.balance, common::amount_mask));
 }
 
@@ -40,6 +43,7 @@ void side_json(JsonWriter& w, const worksheet::Side& side) {
     w.key("lines").begin_array();
     for (std::size_t i = 0; i < side.lines.size(); ++i) {
         const std::string& line = side.lines[i];
+        side.lines.prefetch_ahead(i);
         w.begin_object();
         w.key("amount").code_page_value(common::trim_blanks(worksheet::line_amount_text(line)));
         w.key("cents").value(worksheet::entry_amount(side.lines, i));

@@ -154,4 +154,29 @@ TEST(SortLines, AgreesWithAPlainSortAndItsEndingBalanceMove) {
     }
 }
 
+// Laid out afresh in line order, a side keeps its lines, their heads and
+// what the cut ones carry, and takes new lines and removals as before.
+TEST(LineList, LaidOutInLineOrderItKeepsEveryLineAndWhatItCarries) {
+    worksheet::LineList lines;
+    lines.push_back(make_list_line("3", "c", 300));
+    lines.push_back("gone");
+    lines.push_back(make_list_line("1", "a", 100));
+    lines.push_back(make_list_line("2", "cut", 100), worksheet::StoredAmount{12345678901, "x", "y"});
+    lines.erase(1);
+    worksheet::sort_lines(lines);
+    const std::vector<std::string> before = lines;
+    lines.lay_out_in_line_order();
+    EXPECT_EQ(lines, before);
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines.head(i), worksheet::line_head(lines[i])) << i;
+    EXPECT_EQ(lines.stored_amount(0), nullptr);
+    ASSERT_NE(lines.stored_amount(1), nullptr);
+    EXPECT_EQ(lines.stored_amount(1)->cents, 12345678901);
+    EXPECT_EQ(lines.stored_amount(2), nullptr);
+    lines.insert(0, make_list_line("0", "new", 1));
+    lines.erase(2);
+    EXPECT_EQ(lines, (std::vector<std::string>{make_list_line("0", "new", 1), before[0], before[2]}));
+    EXPECT_EQ(lines.stored_amount(1), nullptr);
+    EXPECT_EQ(lines.stored_amount(2), nullptr);
+}
+
 }  // namespace
