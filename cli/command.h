@@ -1,7 +1,7 @@
 // A command of ledgpair: its name, what it does in a line, and how it reads
 // its arguments. Each lives in a file of its own in cli/commands/, and the
-// table in cli/commands.cpp is the one place a command is added (docs/guide.md,
-// "Adding a command").
+// table in cli/commands.cpp is the one place a command is listed (the README's
+// Layout says how one is added).
 #pragma once
 
 #include <CLI/CLI.hpp>

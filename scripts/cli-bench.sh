@@ -53,6 +53,14 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/cli-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 err=$work/messages
 
+# Built; from here on one processor for the floor and the commands alike:
+# sort would otherwise take several, and a run the scheduler moves from one
+# to another times the move.
+if command -v taskset >/dev/null; then
+  cpu=$(taskset -cp $$ | sed 's/.*: //; s/[-,].*//')
+  taskset -cp "$cpu" $$ >/dev/null
+  echo "cli-bench: timing on processor $cpu alone" >&2
+fi
 "$maker" "$work" 2>"$err" || fail "make_bench_company could not write the companies"
 for f in full adds import adds.tsv import.tsv import-new statement cleared statement.csv statement.qif; do
   [[ -e $work/$f ]] || fail "make_bench_company left no $f"
