@@ -29,6 +29,10 @@ extern const char* const exit_status_help;
 // --wait SECONDS, for the commands that open a company's files.
 void add_wait_option(CLI::App& command, double& seconds);
 
+// DIR, the company's data directory, and ACCOUNT, the cash account's number.
+void add_company_argument(CLI::App& command, std::string& directory);
+void add_account_arguments(CLI::App& command, std::string& directory, std::string& account);
+
 // A file's name, which an empty text is not.
 extern const CLI::Validator named_file;
 

@@ -23,6 +23,15 @@ const char* const exit_status_help =
     "Exit status: 0 done, 1 refused or failed (the message says what, if anything, changed), 2 bad usage or\n"
     "an account the chart does not hold, 128 + the signal when interrupted (130 for Ctrl-C).";
 
+void add_company_argument(CLI::App& command, std::string& directory) {
+    command.add_option("DIR", directory, "The company's data directory")->required();
+}
+
+void add_account_arguments(CLI::App& command, std::string& directory, std::string& account) {
+    add_company_argument(command, directory);
+    command.add_option("ACCOUNT", account, "The cash account's number")->required();
+}
+
 // How long to wait for another program: a figure of seconds, 0 or more.
 void add_wait_option(CLI::App& command, double& seconds) {
     static const CLI::Validator seconds_check(

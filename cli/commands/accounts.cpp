@@ -76,7 +76,7 @@ int run(const Options& options) {
 
 std::function<int()> define(CLI::App& c) {
     auto o = std::make_shared<Options>();
-    c.add_option("DIR", o->directory, "The company's data directory")->required();
+    add_company_argument(c, o->directory);
     c.add_flag("--json", o->json, "Print JSON");
     add_wait_option(c, o->wait_seconds);
     return [o] { return run(*o); };

@@ -73,8 +73,7 @@ int run(const Options& options) {
 
 std::function<int()> define(CLI::App& c) {
     auto o = std::make_shared<Options>();
-    c.add_option("DIR", o->directory, "The company's data directory")->required();
-    c.add_option("ACCOUNT", o->account, "The cash account's number")->required();
+    add_account_arguments(c, o->directory, o->account);
     c.add_option("FILE", o->file, "The operations (- or left out: standard input)");
     c.add_flag("--as-typed", o->as_typed, "Take each text as typing it into the window's boxes would");
     c.add_flag("--dry-run", o->dry_run, "Check and work everything in memory, write nothing");

@@ -76,8 +76,7 @@ int run(const MatchOptions& o) {
 
 std::function<int()> define(CLI::App& c) {
     auto o = std::make_shared<MatchOptions>();
-    c.add_option("DIR", o->directory, "The company's data directory")->required();
-    c.add_option("ACCOUNT", o->account, "The cash account's number")->required();
+    add_account_arguments(c, o->directory, o->account);
     c.add_option("STATEMENT", o->statement, "The bank's statement file (-: standard input)")->required();
     c.add_flag("--apply", o->apply, "Carry the plan out: all of it, or nothing");
     c.add_flag("--json", o->json, "Print the plan as JSON");

@@ -89,8 +89,7 @@ int run(const Options& options) {
 
 std::function<int()> define(CLI::App& c) {
     auto o = std::make_shared<Options>();
-    c.add_option("DIR", o->directory, "The company's data directory")->required();
-    c.add_option("ACCOUNT", o->account, "The cash account's number")->required();
+    add_account_arguments(c, o->directory, o->account);
     c.add_option("--date", o->date, "The report date, printed as given (today, MM-DD-YYYY, when left out)");
     c.add_flag("--print", o->print, "Print the report file on the printer the printing library picks");
     c.add_option("--pdf", o->pdf, "Also draw the printed report into the PDF file OUT")->type_name("OUT")->check(named_file);

@@ -91,8 +91,7 @@ int run(const Options& options) {
 
 std::function<int()> define(CLI::App& c) {
     auto o = std::make_shared<Options>();
-    c.add_option("DIR", o->directory, "The company's data directory")->required();
-    c.add_option("ACCOUNT", o->account, "The cash account's number")->required();
+    add_account_arguments(c, o->directory, o->account);
     c.add_flag("--json", o->json, "Print JSON: each side's lines, the adjusted balances, the difference");
     add_wait_option(c, o->wait_seconds);
     return [o] { return run(*o); };
