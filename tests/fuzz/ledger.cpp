@@ -375,7 +375,9 @@ struct LedgerInput {
 void check_ledger_api(const LedgerInput& in, const std::string& account) {
     ledger::open_ledger_files(folder);
     FUZZ_CHECK(ledger::ledger_state().transaction_count == in.transaction_count);
-    FUZZ_CHECK(memory::open_handles() == 3);  // the control file is closed again
+    FUZZ_CHECK(memory::open_handles() == 4);  // the control file too, until its warning is answered
+    ledger::close_control_file();
+    FUZZ_CHECK(memory::open_handles() == 3);
 
     const std::vector<std::string> shown = ledger::picker_lines();
     FUZZ_CHECK(shown == in.picker_lines);
