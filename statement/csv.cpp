@@ -87,7 +87,7 @@ Columns find_columns(const std::vector<std::string>& names) {
 
 }  // namespace
 
-StatementRead read_csv_statement(std::string_view text) {
+StatementRead read_csv_statement(std::string_view text, const ReadOptions&) {
     csv_parser parser;
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_APPEND_NULL) != 0) return refused(0, "out of memory");
     Reading r;
@@ -149,12 +149,12 @@ StatementRead read_csv_statement(std::string_view text) {
 
     StatementRead read;
     read.statement.format = "CSV";
-    struct Balance {
+    struct BalanceSeen {
         common::Cents amount;
         Date date;
         int line;
     };
-    std::vector<Balance> balances;
+    std::vector<BalanceSeen> balances;
     read.statement.lines.reserve(r.records.size() - 1);
     for (std::size_t k = 1; k < r.records.size(); ++k) {
         Record& rec = r.records[k];
@@ -167,7 +167,10 @@ StatementRead read_csv_statement(std::string_view text) {
         StatementLine l;
         l.line = rec.line;
         const std::string date = field(c.date);
-        const auto when = read_statement_date(date);
+        std::optional<Date> when;
+        for (const DateOrder o : {DateOrder::year_first, DateOrder::month_first, DateOrder::day_first}) {
+            if (!when) when = read_statement_date(date, o);
+        }
         if (!when) return refused(rec.line, "date \"" + date + "\" is not a date (2026-11-30, 11/30/2026, 11-30-2026, 30.11.2026)");
         l.date = *when;
 
@@ -195,7 +198,7 @@ StatementRead read_csv_statement(std::string_view text) {
         l.amount = *amount;
 
         const std::string check = field(c.check);
-        if (!c.check_is_reference || all_digits(check)) l.check = check;
+        if (!c.check_is_reference || all_digits(check)) l.check = check_number(check);
         for (const std::size_t column : c.texts) {
             const std::string value = field(column);
             if (value.empty()) continue;
@@ -220,7 +223,7 @@ StatementRead read_csv_statement(std::string_view text) {
         // bank wrote last: files run oldest first or newest first.
         const auto& lines = read.statement.lines;
         const bool newest_first = lines.size() > 1 && lines.front().date > lines.back().date;
-        const Balance* closing = nullptr;
+        const BalanceSeen* closing = nullptr;
         for (const auto& b : balances) {
             if (!closing || b.date > closing->date || (b.date == closing->date && !newest_first)) closing = &b;
         }

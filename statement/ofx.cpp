@@ -260,7 +260,8 @@ private:
 
 }  // namespace
 
-StatementRead read_ofx_statement(const std::string& path, std::string_view text) {
+StatementRead read_ofx_statement(std::string_view text, const ReadOptions&) {
+    const std::string path;
     const Scan s = scan(text);
     const int last_line = static_cast<int>(split_lines(text).size());
     if (!s.closed) return refused(last_line, "the OFX ends before its </OFX>: the file is cut short");

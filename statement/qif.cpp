@@ -1,116 +1,146 @@
-// QIF, a bank account's list: "!Type:Bank", then one field a line (its letter
-// first) and "^" after each transaction.
+// QIF: lists of transactions, one field a line (its letter first) and "^"
+// after each. A list starts "!Type:Bank" (or CCard, Invst, ...); a file of
+// several accounts names each in an "!Account" block before its lists,
+// after "!Option:AutoSwitch". One bank account's list is the statement.
 #include <optional>
 
 #include "common/ascii.h"
-#include "common/code_page.h"
 #include "statement/formats.h"
 
 namespace statement {
 
 namespace {
 
-// The usual QIF forms besides the general ones: 11/30/2026, 11/30'26 (the
-// apostrophe for years from 2000), 11/30/26, with blanks padding a figure
-// (" 1/ 5'26"). A two-figure year after "/" is 1969-2068, as POSIX reads one.
-std::optional<Date> read_qif_date(std::string_view text) {
-    std::string compact;
-    for (const char c : text) {
-        if (c != ' ') compact += c;
-    }
-    if (const auto date = read_statement_date(compact)) return date;
-    const auto first = compact.find('/');
-    const auto second = compact.find_first_of("/'", first == std::string::npos ? 0 : first + 1);
-    if (first == std::string::npos || second == std::string::npos) return std::nullopt;
-    const std::string month = compact.substr(0, first);
-    const std::string day = compact.substr(first + 1, second - first - 1);
-    const std::string year = compact.substr(second + 1);
-    if (!all_digits(month) || !all_digits(day) || !all_digits(year) || month.size() > 2 || day.size() > 2) return std::nullopt;
-    // The year's width first: stoi throws on figures no int holds.
-    if (year.size() != 2 && (year.size() != 4 || compact[second] == '\'')) return std::nullopt;
-    int y = std::stoi(year);
-    if (year.size() == 2) y += compact[second] == '\'' ? 2000 : (y < 69 ? 2000 : 1900);
-    return make_date(y, std::stoi(month), std::stoi(day));
-}
-
-struct Pending {
-    int line = 0;  // of its first field; 0 while none
-    std::optional<Date> date;
-    std::optional<common::Cents> amount;
+struct Transaction {
+    int line = 0;  // of its first field
+    int date_line = 0;
+    std::string date;
+    std::string amount;
+    int amount_line = 0;
+    std::string second_amount;  // U, which should agree with T
     std::string check, payee, memo;
 };
 
+// A list: its type, the account it belongs to, its transactions.
+struct List {
+    int line = 0;
+    std::string type;     // "Bank", "CCard", "Invst", "Cash", "Oth A", "Oth L", "Cat", ...
+    std::string account;  // from the !Account block before it; empty when none
+    std::string account_type;
+    std::vector<Transaction> transactions;
+};
+
+bool lists_transactions(std::string_view type) {
+    for (const std::string_view t : {"Bank", "CCard", "Invst", "Cash", "Oth A", "Oth L", "Port"}) {
+        if (common::equal_ignoring_case(type, t)) return true;
+    }
+    return false;
+}
+
+std::string kind_of(std::string_view type) {
+    if (common::equal_ignoring_case(type, "Bank")) return "a bank account's list";
+    if (common::equal_ignoring_case(type, "CCard")) return "a credit card's list";
+    if (common::equal_ignoring_case(type, "Invst") || common::equal_ignoring_case(type, "Port")) return "an investment account's list";
+    if (common::equal_ignoring_case(type, "Cash")) return "a cash account's list";
+    if (common::equal_ignoring_case(type, "Oth A")) return "an asset account's list";
+    if (common::equal_ignoring_case(type, "Oth L")) return "a liability account's list";
+    return "a list of " + std::string(type) + " (no transactions)";
+}
+
+// The list's name as a message says it: "!Type:CCard of account Visa".
+std::string list_named(const List& l) {
+    return "!Type:" + l.type + (l.account.empty() ? "" : " of account \"" + l.account + "\"");
+}
+
+// ',' when the amounts write their cents after a comma and never after a point.
+char decimal_mark_of(const std::vector<Transaction>& transactions, int& proving_line) {
+    bool comma = false;
+    for (const Transaction& t : transactions) {
+        const auto mark = t.amount.find_last_of(".,");
+        if (mark == std::string::npos || t.amount.size() - mark - 1 > 2 || t.amount.size() - mark - 1 == 0) continue;
+        if (!all_digits(t.amount.substr(mark + 1))) continue;
+        if (t.amount[mark] == '.') return '.';
+        if (!comma) proving_line = t.amount_line;
+        comma = true;
+    }
+    return comma ? ',' : '.';
+}
+
 }  // namespace
 
-StatementRead read_qif_statement(std::string_view text) {
+StatementRead read_qif_statement(std::string_view text, const ReadOptions& options) {
     const std::vector<std::string_view> lines = split_lines(text);
-    StatementRead read;
-    read.statement.format = "QIF";
-    Pending pending;
-    bool typed = false;
+    std::vector<List> lists;
+    std::string account, account_type;
+    bool in_account_block = false;
+    bool auto_switch = false;  // between !Option:AutoSwitch and !Clear:AutoSwitch, !Account lists every account
+    std::string block_name, block_type;
+    Transaction pending;
+    std::vector<SkippedLine> skipped;
 
-    auto finish = [&]() -> std::optional<StatementError> {
-        if (pending.line == 0) return std::nullopt;
-        if (!pending.date) return StatementError{pending.line, "a transaction without its date (a D line)"};
-        if (!pending.amount) return StatementError{pending.line, "a transaction without its amount (a T line)"};
-        StatementLine l;
-        l.line = pending.line;
-        l.date = *pending.date;
-        l.amount = *pending.amount;
-        // N also holds codes (ATM, DEP, EFT): only figures make a check number.
-        if (all_digits(pending.check)) {
-            l.check = pending.check;
-        } else if (!pending.check.empty()) {
-            std::string memo = pending.check;
-            if (!pending.memo.empty()) memo.append(" ").append(pending.memo);
-            pending.memo = memo;
-        }
-        l.description = collapse_blanks(pending.payee.empty() ? pending.memo : pending.payee);
-        l.memo = collapse_blanks(pending.payee.empty() ? "" : pending.memo);
-        read.statement.lines.push_back(std::move(l));
-        pending = Pending{};
-        return std::nullopt;
+    auto finish = [&]() {
+        if (pending.line != 0 && !lists.empty()) lists.back().transactions.push_back(pending);
+        pending = Transaction{};
     };
 
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const int number = static_cast<int>(k) + 1;
         const std::string_view line = lines[k];
         if (!holds_text(line)) continue;
-        if (!common::is_utf8(line)) return refused(number, "the line is not UTF-8 text");
-        if (!typed) {
-            const std::string type = collapse_blanks(line);
-            if (!common::equal_ignoring_case(type, "!Type:Bank")) {
-                return refused(number, "\"" + type + "\" is not a bank account's list (QIF !Type:Bank)");
+        const std::string whole = collapse_blanks(line);
+        if (whole.front() == '!') {
+            finish();
+            if (common::starts_ignoring_case(whole, "!Account")) {
+                in_account_block = true;
+                block_name.clear();
+                block_type.clear();
+            } else if (common::starts_ignoring_case(whole, "!Type:")) {
+                in_account_block = false;
+                lists.push_back({number, collapse_blanks(whole.substr(6)), account, account_type, {}});
+            } else if (common::starts_ignoring_case(whole, "!Option:AutoSwitch")) {
+                auto_switch = true;
+            } else if (common::starts_ignoring_case(whole, "!Clear:AutoSwitch")) {
+                auto_switch = false;
+                in_account_block = false;
+            } else if (!common::starts_ignoring_case(whole, "!Option:") && !common::starts_ignoring_case(whole, "!Clear:")) {
+                return refused(number, "\"" + whole + "\" is no QIF header this reads (!Type:, !Account, !Option:, !Clear:)");
             }
-            typed = true;
             continue;
         }
-        const char field = line.front();
-        const std::string value = collapse_blanks(line.substr(1));
+        const char field = whole.front();
+        const std::string value = collapse_blanks(std::string_view(whole).substr(1));
+        if (in_account_block) {
+            // N the account's name, T its type; "^" ends the block.
+            if (field == 'N') block_name = value;
+            if (field == 'T') block_type = value;
+            if (field == '^') {
+                // The accounts AutoSwitch lists are a list, not the account of what follows.
+                if (!auto_switch) {
+                    account = block_name;
+                    account_type = block_type;
+                    in_account_block = false;
+                }
+                block_name.clear();
+                block_type.clear();
+            }
+            continue;
+        }
+        if (lists.empty()) return refused(number, "a transaction before any !Type: line");
         if (field == '^') {
-            if (auto error = finish()) return refused(error->line, error->reason);
+            finish();
             continue;
-        }
-        if (field == '!') {
-            const std::string list = collapse_blanks(line);
-            return refused(number, "\"" + list + "\": a second list in the file (match reads one bank account's !Type:Bank)");
         }
         if (pending.line == 0) pending.line = number;
         switch (field) {
         case 'D':
-            pending.date = read_qif_date(value);
-            if (!pending.date) return refused(number, "date \"" + value + "\" is not a date (11/30/2026, 11/30'26, 2026-11-30, 30.11.2026)");
+            pending.date = value;
+            pending.date_line = number;
             break;
         case 'T':
-        case 'U': {
-            const auto amount = read_statement_amount(value);
-            if (!amount) return refused(number, "amount \"" + value + "\" is not an amount (like -1,234.56)");
-            if (pending.amount && *pending.amount != *amount) {
-                return refused(number, "the T and U amounts of one transaction differ");
-            }
-            pending.amount = amount;
+            pending.amount = value;
+            pending.amount_line = number;
             break;
-        }
+        case 'U': pending.second_amount = value; break;
         case 'N': pending.check = value; break;
         case 'P': pending.payee = value; break;
         case 'M': pending.memo = value; break;
@@ -119,8 +149,112 @@ StatementRead read_qif_statement(std::string_view text) {
             break;
         }
     }
-    if (!typed) return refused(1, "no !Type:Bank line");
-    if (auto error = finish()) return refused(error->line, error->reason);
+    finish();
+
+    // The bank lists; of several, the one --bank-account names.
+    std::vector<const List*> banks;
+    for (const List& l : lists) {
+        if (common::equal_ignoring_case(l.type, "Bank")) banks.push_back(&l);
+    }
+    if (banks.empty()) {
+        for (const List& l : lists) {
+            if (lists_transactions(l.type)) {
+                return refused(l.line, "the file holds " + kind_of(l.type) + " (" + list_named(l) +
+                                           "), not a bank account's statement: match reads a checking or savings account's !Type:Bank");
+            }
+        }
+        return refused(lists.empty() ? 1 : lists.front().line, "no bank account's list (QIF !Type:Bank) in the file");
+    }
+    const List* chosen = nullptr;
+    if (banks.size() == 1 && options.bank_account.empty()) {
+        chosen = banks.front();
+    } else {
+        std::string found;
+        for (const List* l : banks) {
+            if (!options.bank_account.empty() && l->account == options.bank_account) chosen = l;
+            found += (found.empty() ? "" : ", ") + (l->account.empty() ? "(unnamed, line " + std::to_string(l->line) + ")" : "\"" + l->account + "\"");
+        }
+        if (!chosen && options.bank_account.empty()) {
+            return refused(0, "the file holds " + std::to_string(banks.size()) + " bank accounts' lists: " + found +
+                                  "; --bank-account NAME picks one");
+        }
+        if (!chosen) return refused(0, "no bank account \"" + options.bank_account + "\" in the file; it holds " + found);
+    }
+
+    StatementRead read;
+    Statement& s = read.statement;
+    s.format = "QIF";
+    if (!chosen->account.empty()) {
+        s.account = BankAccount{chosen->account, "", chosen->account_type.empty() ? "" : common::ascii_lowered(chosen->account_type)};
+        s.inferences.push_back({"bank account", "\"" + chosen->account + "\" (its !Account block)", chosen->line});
+    }
+    for (const List& l : lists) {
+        if (&l == chosen) continue;
+        const std::string what = lists_transactions(l.type) ? " transactions of " + kind_of(l.type) + ", not the statement's"
+                                                            : " " + kind_of(l.type);
+        skipped.push_back(skipped_line(l.line, "!Type:" + l.type + (l.account.empty() ? "" : " (" + l.account + ")"),
+                                       std::to_string(l.transactions.size()) + what));
+    }
+
+    const auto& transactions = chosen->transactions;
+    int comma_line = 0;
+    const char mark = decimal_mark_of(transactions, comma_line);
+    if (mark == ',') s.inferences.push_back({"decimal mark", "comma", comma_line});
+
+    // The date order, from every date of the list.
+    DateOrderFinder finder;
+    for (const Transaction& t : transactions) {
+        if (t.date_line != 0) finder.add(t.date, t.date_line);
+    }
+    std::optional<DateOrder> order = options.date_order;
+    if (!order) {
+        if (finder.conflict_line() != 0) {
+            const int at = finder.conflict_line();
+            return refused(at, "the dates are of no one order: this one and the lines before cannot all be real days "
+                               "(--date-order dmy or mdy says which is meant)");
+        }
+        if (finder.ambiguous()) {
+            return refused(0, "every date reads both day first and month first (no day above 12): --date-order dmy or mdy says which");
+        }
+        order = finder.order();
+        if (order) s.inferences.push_back({"date order", date_order_text(*order, finder), finder.settling_line()});
+    } else {
+        s.inferences.push_back({"date order", std::string(*order == DateOrder::day_first ? "day first" : *order == DateOrder::month_first ? "month first" : "year first") +
+                                                  " (--date-order)", 0});
+    }
+
+    for (const Transaction& t : transactions) {
+        if (t.date_line == 0) return refused(t.line, "a transaction without its date (a D line)");
+        if (t.amount_line == 0) return refused(t.line, "a transaction without its amount (a T line)");
+        const auto date = order ? read_statement_date(t.date, *order) : std::nullopt;
+        if (!date) {
+            return refused(t.date_line, "date \"" + t.date + "\" is not a date" + (order ? std::string(" in the order ") + date_order_name(*order) : "") +
+                                            " (11/30/2026, 11/30'26, 2026-11-30, 30.11.2026)");
+        }
+        const auto amount = read_statement_amount(t.amount, mark);
+        if (!amount) return refused(t.amount_line, "amount \"" + t.amount + "\" is not an amount (like -1,234.56)");
+        if (!t.second_amount.empty()) {
+            const auto second = read_statement_amount(t.second_amount, mark);
+            if (!second || *second != *amount) return refused(t.amount_line, "the T and U amounts of one transaction differ");
+        }
+        StatementLine l;
+        l.line = t.line;
+        l.date = *date;
+        l.amount = *amount;
+        std::string memo = t.memo;
+        // N also holds codes (ATM, DEP, EFT): only figures make a check number.
+        if (all_digits(t.check)) {
+            l.check = check_number(t.check);
+        } else if (!t.check.empty()) {
+            memo = t.check + (memo.empty() ? "" : " " + memo);
+        }
+        l.description = collapse_blanks(t.payee.empty() ? memo : t.payee);
+        l.memo = collapse_blanks(t.payee.empty() ? "" : memo);
+        if (l.check.empty()) l.check = check_in_description(l.description);
+        if (is_fee_naming_a_check(l.description)) l.check.clear();
+        s.lines.push_back(std::move(l));
+    }
+    s.skipped = std::move(skipped);
     return read;
 }
 

@@ -48,7 +48,7 @@ int run(const MatchOptions& o) {
     const auto bytes = read_whole_file(o.statement, "cannot read " + o.statement + ": it is a directory");
     if (!bytes) return exit_failure;
     const std::string source = source_name(o.statement);
-    const statement::StatementRead read = statement::read_statement(o.statement == standard_input_name ? "" : o.statement, *bytes);
+    const statement::StatementRead read = statement::read_statement(*bytes);
     if (read.error) {
         complain(source + (read.error->line > 0 ? ":" + std::to_string(read.error->line) : "") + ": " + read.error->reason);
         return exit_failure;

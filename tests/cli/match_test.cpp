@@ -267,11 +267,14 @@ TEST_F(MatchTest, MalformedStatementsChangeNothing) {
         "OLDFILEUID:NONE\nNEWFILEUID:NONE\n\n<OFX>\n<SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS>\n";
     const Case cases[] = {
         {"a bad amount", "s.csv", "Date,Amount\n2026-11-30,-1.00\n2026-11-30,12.5O\n", ":3: Amount \"12.5O\" is not an amount (like -1,234.56, (12.50) or $12.50)"},
-        {"a bad date", "s.qif", "!Type:Bank\nD11/30/2026\nT1\n^\nD13/01/2026\nT1\n^\n",
-         ":5: date \"13/01/2026\" is not a date (11/30/2026, 11/30'26, 2026-11-30, 30.11.2026)"},
+        {"a bad date", "s.qif", "!Type:Bank\nD11/30/2026\nT1\n^\nD11/31/2026\nT1\n^\n",
+         ":5: date \"11/31/2026\" is not a date in the order mdy (11/30/2026, 11/30'26, 2026-11-30, 30.11.2026)"},
+        {"dates of no one order", "s.qif", "!Type:Bank\nD11/30/2026\nT1\n^\nD13/01/2026\nT1\n^\n",
+         ":5: the dates are of no one order: this one and the lines before cannot all be real days (--date-order dmy or mdy says which is meant)"},
         {"missing columns", "s.csv", "When,Amount\n2026-11-30,1\n", ":1: no date column in the header row (date)"},
         {"a truncated OFX", "s.ofx", ofx, ":12: the OFX ends before its </OFX>: the file is cut short"},
-        {"an empty file", "s.ofx", "", ":1: the file is empty: no statement in it"},
+        {"an empty file", "s.ofx", "", ": the file is empty: no statement in it"},
+        {"no statement at all", "s.ofx", "%PDF-1.7\n", ": the file is a PDF document, not a bank statement"},
     };
     const auto before = snapshot();
     for (const auto& c : cases) {

@@ -329,8 +329,12 @@ std::string padded(std::string_view text, std::size_t width) {
 }
 
 int line_count(std::string_view text) {
-    const auto ends = std::count(text.begin(), text.end(), '\n');
-    return static_cast<int>(ends) + (!text.empty() && text.back() != '\n' ? 1 : 0);
+    // LF, CR LF and a lone CR each end a line.
+    int ends = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++ends;
+    }
+    return ends + (!text.empty() && text.back() != '\n' && text.back() != '\r' ? 1 : 0);
 }
 
 bool looks_like_ofx(std::string_view text) {
@@ -353,12 +357,19 @@ void check_statement(std::string_view text, const statement::StatementRead& read
     const int lines = std::max(1, line_count(text));
     if (read.error) {
         FUZZ_CHECK(!read.error->reason.empty());
-        // Line 0 speaks of the file as a whole: only libofx's verdicts do.
-        FUZZ_CHECK(read.error->line >= (looks_like_ofx(text) ? 0 : 1) && read.error->line <= lines);
+        // Line 0 speaks of the file as a whole.
+        FUZZ_CHECK(read.error->line >= 0 && read.error->line <= lines);
         return;
     }
     const statement::Statement& s = read.statement;
-    FUZZ_CHECK(s.format == "CSV" || s.format == "QIF" || s.format == "OFX");
+    const std::array<std::string_view, 6> formats = {"CSV", "QIF", "OFX", "QFX", "QBO", "CAMT.053"};
+    FUZZ_CHECK(std::find(formats.begin(), formats.end(), s.format) != formats.end());
+    FUZZ_CHECK(!s.encoding.empty());
+    for (const statement::SkippedLine& k : s.skipped) {
+        FUZZ_CHECK(k.line >= 0 && k.line <= lines && !k.reason.empty() && well_formed_utf8(k.text));
+    }
+    FUZZ_CHECK(s.inferences.size() >= 2 && s.inferences[0].what == "format" && s.inferences[1].what == "encoding");
+    for (const statement::StatementLine& l : s.lines) FUZZ_CHECK(l.check != "0");
     int previous = 0;
     for (const statement::StatementLine& l : s.lines) {
         FUZZ_CHECK(l.line >= 1 && l.line <= lines);
@@ -410,7 +421,15 @@ void check_amount_styles(common::Cents cents) {
         } else {
             styles.insert(styles.end(), {f, "$" + f});
         }
+        if (negative) styles.insert(styles.end(), {f + "-", f + " DR", "USD " + f + "-", "\xE2\x82\xAC" + f + " DR"});
+        if (!negative) styles.insert(styles.end(), {f + " CR", f + " EUR", "\xC2\xA3" + f});
         for (const std::string& text : styles) FUZZ_CHECK(statement::read_statement_amount(text) == cents);
+        // The same with the decimal comma and points (or blanks) between the thousands.
+        std::string european = f;
+        for (char& c : european) c = c == ',' ? '.' : c == '.' ? ',' : c;
+        FUZZ_CHECK(statement::read_statement_amount(sign + european, ',') == cents);
+        std::replace(european.begin(), european.end(), '.', ' ');
+        FUZZ_CHECK(statement::read_statement_amount(sign + european + " \xE2\x82\xAC", ',') == cents);
     }
 }
 

@@ -25,8 +25,7 @@ void one_input(std::span<const std::uint8_t> input) {
         fuzz_cli::check_amount_styles(cents);
     }
     if (fuzz_cli::looks_like_ofx(text)) return;
-    // No file of that name is opened: only OFX is read from the file itself.
-    const statement::StatementRead read = statement::read_statement("statement", text);
+    const statement::StatementRead read = statement::read_statement(text);
     fuzz_cli::check_statement(text, read);
     if (read.error) return;
     FUZZ_CHECK(read.statement.format != "OFX");

@@ -49,7 +49,7 @@ void one_input(std::span<const std::uint8_t> input) {
     FUZZ_CHECK(std::fwrite(text.data(), 1, text.size(), file) == text.size());
     FUZZ_CHECK(std::fclose(file) == 0);
 
-    const statement::StatementRead read = statement::read_statement(statement_file(), text);
+    const statement::StatementRead read = statement::read_statement(text);
     // Gone after each input: libFuzzer ends without running exit handlers.
     std::remove(statement_file().c_str());
     fuzz_cli::check_statement(text, read);

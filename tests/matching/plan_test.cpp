@@ -33,8 +33,8 @@ statement::Statement statement_of(const std::vector<Row>& rows) {
     s.format = "CSV";
     int line = 2;
     for (const Row& r : rows) {
-        const auto date = statement::read_statement_date(r.date);
-        s.lines.push_back({line++, *date, r.cents, r.check, r.description, "", r.type});
+        const auto date = statement::read_statement_date(r.date, statement::DateOrder::year_first);
+        s.lines.push_back({line++, *date, r.cents, r.check, r.description, "", r.type, ""});
     }
     return s;
 }

@@ -1,211 +1,237 @@
-// The bank's statement files as ledgpair match reads them, in this process.
+// What every reader shares, in this process: amounts, dates and their order,
+// check numbers, the file's encoding, files that are no statement; and QIF.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "statement/formats.h"
 #include "statement/statement.h"
-#include "tests/support/temp_dir.h"
+#include "tests/statement/read_support.h"
 
 namespace {
 
-using namespace testing_support;
+using namespace statement_testing;
 using statement::Date;
-using statement::StatementRead;
+using statement::DateOrder;
 
-// What a reader made of a file: each line as "line date amount check type|description|memo".
-struct Shown {
-    std::vector<std::string> lines;
-    std::string closing;  // "amount date line", or empty
-    std::string error;    // "line: reason", or empty
-};
-
-Shown show(const StatementRead& r) {
-    Shown s;
-    if (r.error) {
-        s.error = std::to_string(r.error->line) + ": " + r.error->reason;
-        return s;
-    }
-    for (const auto& l : r.statement.lines) {
-        s.lines.push_back(std::to_string(l.line) + " " + statement::iso_text(l.date) + " " + std::to_string(l.amount) + " " + l.check + " " +
-                          l.type + "|" + l.description + "|" + l.memo);
-    }
-    if (r.statement.closing) {
-        s.closing = std::to_string(r.statement.closing->amount) + " " + statement::iso_text(r.statement.closing->date) + " " +
-                    std::to_string(r.statement.closing->line);
-    }
-    return s;
-}
-
-// A statement file in a folder of its own, read back.
-StatementRead read_text(const std::string& text, const std::string& name = "statement") {
-    TempDir dir;
-    dir.write(name, bytes_of(text));
-    return statement::read_statement(dir.file(name), text);
-}
-
-// An OFX 1 file up to its first transaction: the header, the sign-on, the
-// statement's opening; 13 lines, each ended by `eol`.
-std::string ofx1_opening(const std::string& eol) {
-    std::string text;
-    for (const char* line : {"OFXHEADER:100", "DATA:OFXSGML", "VERSION:102", "SECURITY:NONE", "ENCODING:USASCII", "CHARSET:1252",
-                             "COMPRESSION:NONE", "OLDFILEUID:NONE", "NEWFILEUID:NONE", "",
-                             "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS><DTSERVER>20261201<LANGUAGE>ENG"
-                             "</SONRS></SIGNONMSGSRSV1>",
-                             "<BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS><CODE>0<SEVERITY>INFO</STATUS><STMTRS><CURDEF>USD",
-                             "<BANKACCTFROM><BANKID>1<ACCTID>2<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST><DTSTART>20261101"
-                             "<DTEND>20261130"}) {
-        text += line + eol;
-    }
-    return text;
-}
-
-TEST(StatementAmount, ReadsTheUsualFormsExactly) {
-    const std::pair<const char*, std::optional<common::Cents>> cases[] = {
-        {"1,234.56", 123456},  {"-12.50", -1250},   {"(12.50)", -1250},  {"$12.50", 1250},        {"-$1,000", -100000},
-        {"$-3.5", -350},       {"+7", 700},         {" 0.07 ", 7},       {"($1,234,567.89)", -123456789},
-        {"92233720368547758.07", 9223372036854775807},  // the most cents there are
-        {"92233720368547758.08", std::nullopt},          // one more does not fit
-        {"0.1", 10},           {"12.345", std::nullopt}, {"1,23.45", std::nullopt}, {"1234,567", std::nullopt},
-        {",123", std::nullopt}, {"12.", std::nullopt},  {".5", std::nullopt},  {"1e3", std::nullopt},  {"12.50-", std::nullopt},
-        {"--5", std::nullopt},  {"(-5)", std::nullopt}, {"$", std::nullopt},   {"", std::nullopt},      {"12 50", std::nullopt},
+TEST(StatementAmount, ReadsTheFormsBanksWriteExactly) {
+    const struct {
+        const char* text;
+        char mark;
+        std::optional<common::Cents> cents;
+    } cases[] = {
+        {"1,234.56", '.', 123456},     {"-12.50", '.', -1250},         {"(12.50)", '.', -1250},      {"$12.50", '.', 1250},
+        {"-$1,000", '.', -100000},     {"$-3.5", '.', -350},           {"+7", '.', 700},             {" 0.07 ", '.', 7},
+        {"($1,234,567.89)", '.', -123456789},                           {"12.50-", '.', -1250},       {"12.50 CR", '.', 1250},
+        {"45.00 DR", '.', -4500},      {"45.00dr", '.', -4500},        {"USD 12", '.', 1200},        {"12.50 EUR", '.', 1250},
+        {"\xC2\xA3" "12.50", '.', 1250},  {"$ 6.05", '.', 605},           {"1'234.56", '.', 123456},    {"1 234.56", '.', 123456},
+        {"\xE2\x82\xAC 6,05", ',', 605}, {"1.234,56", ',', 123456},     {"-1.234,56 \xE2\x82\xAC", ',', -123456},
+        {"1\xC2\xA0" "234,56", ',', 123456}, {"1.234", ',', 123400},   {".5", '.', 50},
+        {"92233720368547758.07", '.', 9223372036854775807},  // the most cents there are
+        {"92233720368547758.08", '.', std::nullopt},          // one more does not fit
+        {"12.345", '.', std::nullopt}, {"1,23.45", '.', std::nullopt}, {"1234,567", '.', std::nullopt}, {",123", '.', std::nullopt},
+        {"12.", '.', std::nullopt},    {"1e3", '.', std::nullopt},     {"--5", '.', std::nullopt},  {"(-5)", '.', std::nullopt},
+        {"-12.50 DR", '.', std::nullopt}, {"12-", '.', -1200},         {"$", '.', std::nullopt},    {"", '.', std::nullopt},
+        {"12 50", '.', std::nullopt},  {"1,234.56", ',', std::nullopt}, {"1,5.00", ',', std::nullopt}, {"12,50", '.', std::nullopt},
     };
-    for (const auto& [text, cents] : cases) EXPECT_EQ(statement::read_statement_amount(text), cents) << text;
+    for (const auto& c : cases) EXPECT_EQ(statement::read_statement_amount(c.text, c.mark), c.cents) << c.text << " " << c.mark;
 }
 
-TEST(StatementDate, ReadsTheUsualFormsAndOnlyRealDays) {
-    const std::pair<const char*, std::optional<Date>> cases[] = {
-        {"2026-11-30", Date{2026, 11, 30}}, {"11/30/2026", Date{2026, 11, 30}}, {"11-30-2026", Date{2026, 11, 30}},
-        {"30.11.2026", Date{2026, 11, 30}}, {"1/5/2026", Date{2026, 1, 5}},     {"2024-02-29", Date{2024, 2, 29}},
-        {"2026-02-29", std::nullopt},       {"11/31/2026", std::nullopt},       {"30/11/2026", std::nullopt},
-        {"11.30.2026", std::nullopt},       {"11/30/26", std::nullopt},         {"2026/11/30", std::nullopt},
-        {"11/30-2026", std::nullopt},       {"Nov 30 2026", std::nullopt},      {"", std::nullopt},
+TEST(StatementDate, ReadsEachFormInTheOrdersItFits) {
+    constexpr unsigned dmy = 1, mdy = 2, ymd = 4, any = 7;
+    const struct {
+        const char* text;
+        unsigned orders;
+        std::optional<Date> day_first, month_first;
+    } cases[] = {
+        {"2026-11-30", ymd, std::nullopt, std::nullopt},
+        {"30/11/2026", dmy, Date{2026, 11, 30}, std::nullopt},
+        {"11/30/2026", mdy, std::nullopt, Date{2026, 11, 30}},
+        {"05/06/2026", dmy | mdy, Date{2026, 6, 5}, Date{2026, 5, 6}},
+        {"12/02/26", dmy | mdy, Date{2026, 2, 12}, Date{2026, 12, 2}},
+        {"12/02/70", dmy | mdy, Date{1970, 2, 12}, Date{1970, 12, 2}},
+        {"30.11.2026", dmy, Date{2026, 11, 30}, std::nullopt},
+        {"05.06.2026", dmy, Date{2026, 6, 5}, std::nullopt},
+        {"30 Nov 2026", any, Date{2026, 11, 30}, Date{2026, 11, 30}},
+        {"Nov 30, 2026", any, Date{2026, 11, 30}, Date{2026, 11, 30}},
+        {"30-Nov-26", any, Date{2026, 11, 30}, Date{2026, 11, 30}},
+        {"8 August 2024", any, Date{2024, 8, 8}, Date{2024, 8, 8}},
+        {"11/30'26", mdy, std::nullopt, Date{2026, 11, 30}},
+        {"6/ 1' 0", dmy | mdy, Date{2000, 1, 6}, Date{2000, 6, 1}},
+        {"11/30/2026 12:00:00 AM", mdy, std::nullopt, Date{2026, 11, 30}},
+        {"2026-02-29", 0, std::nullopt, std::nullopt},
+        {"31/11/2026", 0, std::nullopt, std::nullopt},
+        {"11/30-2026x", 0, std::nullopt, std::nullopt},
+        {"30 Nob 2026", 0, std::nullopt, std::nullopt},
+        {"11/30/20261130113011", 0, std::nullopt, std::nullopt},
+        {"", 0, std::nullopt, std::nullopt},
     };
-    for (const auto& [text, date] : cases) EXPECT_EQ(statement::read_statement_date(text), date) << text;
+    for (const auto& c : cases) {
+        EXPECT_EQ(statement::date_orders(c.text), c.orders) << c.text;
+        EXPECT_EQ(statement::read_statement_date(c.text, DateOrder::day_first), c.day_first) << c.text;
+        EXPECT_EQ(statement::read_statement_date(c.text, DateOrder::month_first), c.month_first) << c.text;
+    }
+    EXPECT_EQ(statement::read_statement_date("2026/12/02", DateOrder::year_first), (Date{2026, 12, 2}));
+    EXPECT_EQ(statement::read_statement_date("2026-11-30T10:00:00+01:00", DateOrder::year_first), (Date{2026, 11, 30}));
 }
 
-TEST(StatementCsv, ReadsQuotesCrLfAByteOrderMarkAndTheColumnsByName) {
-    const Shown s = show(read_text("\xEF\xBB\xBF"
-                                   "Posting Date,CHECK NO.,Payee,Memo,Debit,Credit,Balance\r\n"
-                                   "11/02/2026,1044,\"Metro, \"\"Electric\"\"\",paid,\"1,241.77\",,\"9,000.00\"\r\n"
-                                   "\r\n"
-                                   "11/03/2026,,\"Two\r\nlines\",,,(3.00),8997.00\r\n"
-                                   "11/04/2026,,Deposit,,,12.50,\"9,009.50\",,\r\n"
-                                   ",,,,,,\r\n"));
-    EXPECT_EQ(s.error, "");
-    EXPECT_EQ(s.lines, (std::vector<std::string>{"2 2026-11-02 -124177 1044 |Metro, \"Electric\"|paid",
-                                                 "4 2026-11-03 -300  |Two lines|", "6 2026-11-04 1250  |Deposit|"}));
-    EXPECT_EQ(s.closing, "900950 2026-11-04 6");
+TEST(StatementDate, AFilesOrderIsTheOneEveryDateFits) {
+    const struct {
+        const char* name;
+        std::vector<const char*> dates;
+        std::optional<DateOrder> order;
+        int settling = 0;
+        bool ambiguous = false;
+        int conflict = 0;
+    } cases[] = {
+        {"a day above 12 settles it", {"05/06/2026", "13/06/2026", "14/06/2026"}, DateOrder::day_first, 2},
+        {"month first likewise", {"05/06/2026", "06/13/2026"}, DateOrder::month_first, 2},
+        {"every date reads both ways", {"05/06/2026", "06/05/2026"}, std::nullopt, 0, true},
+        {"no one order fits them all", {"13/06/2026", "06/13/2026"}, std::nullopt, 0, false, 2},
+        {"years first name their order", {"2026-11-01", "2026-11-02"}, DateOrder::year_first, 0},
+        {"dots are day first", {"01.02.2026"}, DateOrder::day_first, 1},
+        {"named months need no order", {"01 Feb 2026"}, DateOrder::day_first, 0},
+    };
+    for (const auto& c : cases) {
+        statement::DateOrderFinder finder;
+        for (std::size_t i = 0; i < c.dates.size(); ++i) finder.add(c.dates[i], static_cast<int>(i) + 1);
+        EXPECT_EQ(finder.order(), c.order) << c.name;
+        if (c.order) {
+            EXPECT_EQ(finder.settling_line(), c.settling) << c.name;
+        }
+        EXPECT_EQ(finder.ambiguous(), c.ambiguous) << c.name;
+        EXPECT_EQ(finder.conflict_line(), c.conflict) << c.name;
+    }
 }
 
-// A CR alone ends a record as a line end does; the record after it starts
-// on the same line, and is refused by that line.
-TEST(StatementCsv, ARecordAfterALoneCarriageReturnIsOnThatLine) {
-    EXPECT_EQ(show(read_text("Date,Amount\r\n2026-11-29,1\r2026-11-30,2\r\n2026-12-01,\"3\"\n")).lines,
-              (std::vector<std::string>{"2 2026-11-29 100  ||", "2 2026-11-30 200  ||", "3 2026-12-01 300  ||"}));
-    EXPECT_EQ(show(read_text("Date,Amount\r2026-11-29,1\r2026-11-30,x\r")).error,
-              "1: Amount \"x\" is not an amount (like -1,234.56, (12.50) or $12.50)");
+TEST(StatementCheck, FromAFieldOrADescriptionButNeverFromAFee) {
+    const std::pair<const char*, const char*> described[] = {
+        {"CHECK 363", "363"},
+        {"CHECK # 2392", "2392"},
+        {"Check 1785", "1785"},
+        {"CHECK #0001044", "0001044"},
+        {"CHK NO. 77", "77"},
+        {"Chk No 78", "78"},
+        {"CHEQUE 000123", "000123"},
+        {"POS CHECK CARD 1130 STARBUCKS", ""},
+        {"CHECKCARD 1130", ""},
+        {"RETURNED CHECK FEE, CHECK # 319", ""},
+        {"CHECK 0", ""},
+        {"DEPOSIT", ""},
+        {"CHECK 12A", ""},
+    };
+    for (const auto& [description, check] : described) EXPECT_EQ(statement::check_in_description(description), check) << description;
+    EXPECT_TRUE(statement::is_fee_naming_a_check("RETURNED CHECK FEE, CHECK # 319"));
+    EXPECT_TRUE(statement::is_fee_naming_a_check("NSF ITEM 1044"));
+    EXPECT_FALSE(statement::is_fee_naming_a_check("MONTHLY FEE"));
+    EXPECT_FALSE(statement::is_fee_naming_a_check("CHECK 1044"));
+    EXPECT_EQ(statement::check_number(" 000 "), "");
+    EXPECT_EQ(statement::check_number(" 0104 "), "0104");
 }
 
-TEST(StatementCsv, TakesTheClosingBalanceOfTheLastDayWhicheverWayTheFileRuns) {
-    const std::string header = "Date,Description,Amount,Balance\n";
-    EXPECT_EQ(show(read_text(header + "2026-11-29,a,1,10.00\n2026-11-30,b,1,11.00\n2026-11-30,c,1,12.00\n")).closing, "1200 2026-11-30 4");
-    EXPECT_EQ(show(read_text(header + "2026-11-30,c,1,12.00\n2026-11-30,b,1,11.00\n2026-11-29,a,1,10.00\n")).closing, "1200 2026-11-30 2");
-    EXPECT_EQ(show(read_text(header + "2026-11-30,c,1,\n")).closing, "");
+TEST(StatementFile, TheEncodingIsFoundAndSaid) {
+    const struct {
+        std::string bytes;
+        std::string text;
+        std::string encoding;
+    } cases[] = {
+        {"Caf\xC3\xA9", "Caf\xC3\xA9", "UTF-8"},
+        {"\xEF\xBB\xBF" "Caf\xC3\xA9", "Caf\xC3\xA9", "UTF-8 with a byte-order mark"},
+        {"Caf\xE9 \x80", "Caf\xC3\xA9 \xE2\x82\xAC", "Windows-1252"},
+        {std::string("\xFF\xFE" "C\0a\0f\0\xE9\0", 10), "Caf\xC3\xA9", "UTF-16"},
+        {std::string("\xFE\xFF\0C\0a\0f\0\xE9", 10), "Caf\xC3\xA9", "UTF-16"},
+        {std::string("D\0a\0t\0e\0,\0A\0m\0t\0", 16), "Date,Amt", "UTF-16 without a byte-order mark"},
+    };
+    for (const auto& c : cases) {
+        const statement::Decoded d = statement::decode(c.bytes);
+        EXPECT_EQ(d.text, c.text) << c.encoding;
+        EXPECT_EQ(d.encoding, c.encoding);
+    }
 }
 
-TEST(StatementCsv, AReferenceColumnGivesACheckNumberOnlyInFigures) {
-    const Shown s = show(read_text("Date,Ref,Details,Amount\n2026-11-30,0104,Check,-5\n2026-11-30,POS 77,Card,-6\n"));
-    EXPECT_EQ(s.lines, (std::vector<std::string>{"2 2026-11-30 -500 0104 |Check|", "3 2026-11-30 -600  |Card|POS 77"}));
+TEST(StatementFile, WhatIsNoStatementIsSaidPlainly) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "0: the file is empty: no statement in it"},
+        {" \r\n\n", "0: the file is empty: no statement in it"},
+        {"%PDF-1.7\n%\xE2\xE3\xCF\xD3\n", "0: the file is a PDF document, not a bank statement"},
+        {"\x89PNG\r\n\x1A\n", "0: the file is a PNG image, not a bank statement"},
+        {"\x1F\x8B\x08\x00", "0: the file is a gzip archive, not a bank statement"},
+        {"PK\x03\x04\x14\x00", "0: the file is a ZIP archive (a spreadsheet or an archive of files), not a bank statement"},
+        {"<!DOCTYPE html>\n<html><body>Session expired</body></html>\n",
+         "0: the file is an HTML page (a bank's web page or an error message saved under the statement's name), not a bank statement"},
+        {"<?xml version=\"1.0\"?>\n<feed/>\n", "0: the file is XML, but neither OFX nor a CAMT.053 statement"},
+    };
+    for (const auto& [bytes, error] : cases) EXPECT_EQ(read_text(bytes).error, error) << bytes;
 }
 
 TEST(StatementQif, ReadsTheFieldsOfABankList) {
-    const Shown s = show(read_text("!Type:Bank\n"
-                                   "D11/30'26\nT-1,241.77\nN1044\nPMetro Electric\nMNovember\nCX\nLUtilities\n^\n"
-                                   "D 1/ 5/27\nU12.50\nT12.50\nNDEP\nPDeposit\n^\n"
-                                   "D12/31/99\nT-3.00\nMBank fee\n"));  // the last "^" left out
+    const Shown s = read_text("!Type:Bank\n"
+                              "D11/30'26\nT-1,241.77\nN1044\nPMetro Electric\nMNovember\nCX\nLUtilities\n^\n"
+                              "D 1/ 5/27\nU12.50\nT12.50\nNDEP\nPDeposit\n^\n"
+                              "D12/31/99\nT-3.00\nMBank fee\n^\n"
+                              "D12/31/99\nT-4.00\nPCHECK # 1045\n^\n"
+                              "D12/31/99\nT-25.00\nN1046\nPRETURNED CHECK FEE, CHECK # 1046\n");  // the last "^" left out
     EXPECT_EQ(s.error, "");
-    EXPECT_EQ(s.lines, (std::vector<std::string>{"2 2026-11-30 -124177 1044 |Metro Electric|November",
-                                                 "10 2027-01-05 1250  |Deposit|DEP", "16 1999-12-31 -300  |Bank fee|"}));
+    EXPECT_EQ(s.lines, (std::vector<std::string>{"2 2026-11-30 -124177 1044 |Metro Electric|November", "10 2027-01-05 1250  |Deposit|DEP",
+                                                 "16 1999-12-31 -300  |Bank fee|", "20 1999-12-31 -400 1045 |CHECK # 1045|",
+                                                 "24 1999-12-31 -2500  |RETURNED CHECK FEE, CHECK # 1046|"}));
+    EXPECT_EQ(s.inferences, std::vector<std::string>{"date order: month first, as 11/30'26 shows (line 2)"});
     EXPECT_EQ(s.closing, "");
 }
 
-// libofx reads the OFX; the amounts and dates come from the text, exactly.
-TEST(StatementOfx, ReadsOfx1AndOfx2) {
-    const std::string sgml =
-        ofx1_opening("\r\n") +
-        "<STMTTRN><TRNTYPE>CHECK<DTPOSTED>20261130235959.000[-5:EST]<TRNAMT>-241,77<FITID>1<REFNUM>01044<NAME>Caf\xE9  M\xFCller</STMTTRN>\r\n"
-        "<STMTTRN>\r\n<TRNTYPE>INT\r\n<DTPOSTED>20261130\r\n<TRNAMT>0.0700\r\n<FITID>2\r\n<MEMO>Interest paid\r\n</STMTTRN>\r\n"
-        "</BANKTRANLIST><LEDGERBAL><BALAMT>22625.34<DTASOF>20261130</LEDGERBAL><AVAILBAL><BALAMT>1.00<DTASOF>20261201</AVAILBAL>\r\n"
-        "</STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
-    const Shown s1 = show(read_text(sgml));
-    EXPECT_EQ(s1.error, "");
-    EXPECT_EQ(s1.lines, (std::vector<std::string>{"14 2026-11-30 -24177 01044 CHECK|Café Müller|", "15 2026-11-30 7  INT|Interest paid|"}));
-    EXPECT_EQ(s1.closing, "2262534 2026-11-30 22");
-
-    const std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
-        "<?OFX OFXHEADER=\"200\" VERSION=\"211\" SECURITY=\"NONE\" OLDFILEUID=\"NONE\" NEWFILEUID=\"NONE\"?>\n<OFX>\n"
-        "<SIGNONMSGSRSV1><SONRS><STATUS><CODE>0</CODE><SEVERITY>INFO</SEVERITY></STATUS><DTSERVER>20261201</DTSERVER>"
-        "<LANGUAGE>ENG</LANGUAGE></SONRS></SIGNONMSGSRSV1>\n"
-        "<BANKMSGSRSV1><STMTTRNRS><TRNUID>1</TRNUID><STATUS><CODE>0</CODE><SEVERITY>INFO</SEVERITY></STATUS>\n"
-        "<STMTRS><CURDEF>USD</CURDEF><BANKACCTFROM><BANKID>1</BANKID><ACCTID>2</ACCTID><ACCTTYPE>CHECKING</ACCTTYPE></BANKACCTFROM>\n"
-        "<BANKTRANLIST><DTSTART>20261101</DTSTART><DTEND>20261130</DTEND>\n"
-        "<STMTTRN><TRNTYPE>SRVCHG</TRNTYPE><DTPOSTED>20261130</DTPOSTED><TRNAMT>-18.50</TRNAMT><FITID>1</FITID>"
-        "<NAME>Fee &amp; charge — Zoë</NAME><MEMO>November</MEMO></STMTTRN>\n"
-        "</BANKTRANLIST><LEDGERBAL><BALAMT>-1.50</BALAMT><DTASOF>20261130120000</DTASOF></LEDGERBAL>"
-        "</STMTRS></STMTTRNRS></BANKMSGSRSV1>\n</OFX>\n";
-    const Shown s2 = show(read_text(xml, "anything.txt"));
-    EXPECT_EQ(s2.error, "");
-    EXPECT_EQ(s2.lines, (std::vector<std::string>{"8 2026-11-30 -1850  SRVCHG|Fee & charge — Zoë|November"}));
-    EXPECT_EQ(s2.closing, "-150 2026-11-30 9");
+TEST(StatementQif, DatesInTheFilesOwnOrderAndDecimalCommas) {
+    const std::string day_first = "!Type:Bank\nD05/11/2026\nT-1.241,77\n^\nD13/11/2026\nT12,50\n^\n";
+    const Shown s = read_text(day_first);
+    EXPECT_EQ(s.lines, (std::vector<std::string>{"2 2026-11-05 -124177  ||", "5 2026-11-13 1250  ||"}));
+    EXPECT_EQ(s.inferences, (std::vector<std::string>{"decimal mark: comma (line 3)", "date order: day first, as 13/11/2026 shows (line 5)"}));
+    const std::string ambiguous = "!Type:Bank\nD05/11/2026\nT1\n^\nD06/11/2026\nT2\n^\n";
+    EXPECT_EQ(read_text(ambiguous).error,
+              "0: every date reads both day first and month first (no day above 12): --date-order dmy or mdy says which");
+    statement::ReadOptions told;
+    told.date_order = DateOrder::day_first;
+    EXPECT_EQ(read_text(ambiguous, told).lines, (std::vector<std::string>{"2 2026-11-05 100  ||", "5 2026-11-06 200  ||"}));
+    EXPECT_EQ(read_text("!Type:Bank\nD13/11/2026\nT1\n^\nD11/13/2026\nT2\n^\n").error,
+              "5: the dates are of no one order: this one and the lines before cannot all be real days (--date-order dmy or mdy says which is meant)");
 }
 
-// A statement that cannot be read is refused by its line; nothing of it is taken.
-TEST(Statement, RefusesWhatItCannotReadByItsLine) {
-    const std::string ofx_head = ofx1_opening("\n");
-    const std::string ofx_trn = "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20261130<TRNAMT>-5.00<FITID>1<NAME>x</STMTTRN>\n";
-    const std::string statement_end = "</BANKTRANLIST><LEDGERBAL><BALAMT>1.00<DTASOF>20261130</LEDGERBAL></STMTRS></STMTTRNRS>";
-    const std::string ofx_tail = statement_end + "</BANKMSGSRSV1></OFX>\n";
-    ASSERT_EQ(show(read_text(ofx_head + ofx_trn + ofx_tail)).lines, std::vector<std::string>{"14 2026-11-30 -500  DEBIT|x|"});
-    const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
-        return text.replace(text.find(from), from.size(), to);
-    };
+// Quicken's export of several accounts: each named in a block, its lists after it.
+TEST(StatementQif, OfSeveralAccountsTheBankListIsTaken) {
+    const std::string accounts = "!Option:AutoSwitch\n!Account\nNOperating\nTBank\n^\nNVisa\nTCCard\n^\n!Clear:AutoSwitch\n";
+    const std::string operating = "!Account\nNOperating\nTBank\n^\n!Type:Bank\nD11/30/2026\nT-5\nPFee\n^\n";
+    const std::string visa = "!Account\nNVisa\nTCCard\n^\n!Type:CCard\nD11/29/2026\nT-9\nPBooks\n^\nD11/30/2026\nT-1\nPTea\n^\n";
+    const Shown s = read_text(accounts + operating + visa);
+    EXPECT_EQ(s.error, "");
+    EXPECT_EQ(s.lines, std::vector<std::string>{"15 2026-11-30 -500  |Fee|"});
+    EXPECT_EQ(s.inferences, (std::vector<std::string>{"bank account: \"Operating\" (its !Account block) (line 14)", "date order: month first, as 11/30/2026 shows (line 15)"}));
+    EXPECT_EQ(s.skipped, std::vector<std::string>{"23: 2 transactions of a credit card's list, not the statement's: !Type:CCard (Visa)"});
+
+    const std::string savings = "!Account\nNSavings\nTBank\n^\n!Type:Bank\nD11/30/2026\nT7\n^\n";
+    EXPECT_EQ(read_text(operating + savings).error,
+              "0: the file holds 2 bank accounts' lists: \"Operating\", \"Savings\"; --bank-account NAME picks one");
+    statement::ReadOptions pick;
+    pick.bank_account = "Savings";
+    EXPECT_EQ(read_text(operating + savings, pick).lines, std::vector<std::string>{"15 2026-11-30 700  ||"});
+    pick.bank_account = "Payroll";
+    EXPECT_EQ(read_text(operating + savings, pick).error, "0: no bank account \"Payroll\" in the file; it holds \"Operating\", \"Savings\"");
+    EXPECT_EQ(read_text(visa).error,
+              "5: the file holds a credit card's list (!Type:CCard of account \"Visa\"), not a bank account's statement: "
+              "match reads a checking or savings account's !Type:Bank");
+    EXPECT_EQ(read_text("!Type:Invst\nD11/30/2026\nT1\n^\n").error,
+              "1: the file holds an investment account's list (!Type:Invst), not a bank account's statement: "
+              "match reads a checking or savings account's !Type:Bank");
+}
+
+TEST(StatementQif, RefusesWhatItCannotReadByItsLine) {
     const std::pair<std::string, std::string> cases[] = {
-        {"", "1: the file is empty: no statement in it"},
-        {" \r\n\n", "1: the file is empty: no statement in it"},
-        {"hello\n", "1: not a statement this reads: OFX, QIF (!Type:Bank), or CSV with a header row"},
-        {"Date,Desc\n2026-11-30,x\n", "1: no amount column in the header row (amount, or debit and credit)"},
-        {"Day,Amount\n2026-11-30,1\n", "1: no date column in the header row (date)"},
-        {"Date,Amount\n2026-11-30,1\n2026-11-31,1\n", "3: date \"2026-11-31\" is not a date (2026-11-30, 11/30/2026, 11-30-2026, 30.11.2026)"},
-        {"Date,Amount\n2026-11-30,1O.00\n", "2: Amount \"1O.00\" is not an amount (like -1,234.56, (12.50) or $12.50)"},
-        {"Date,Amount\n2026-11-30,\n", "2: the line has no amount"},
-        {"Date,Debit,Credit\n2026-11-30,1,2\n", "2: the line has both a debit and a credit"},
-        {"Date,Amount\n2026-11-30,1,2\n", "2: the line has 3 fields, the header row 2"},
-        {"Date,Amount\n2026-11-30,\"1\n\n2026-12-01,2\n", "2: not CSV as it should be: a quote inside a field that is not quoted, or a quoted field not closed"},
-        {"Date,Amount\n2026-11-30,1\"2\n", "2: not CSV as it should be: a quote inside a field that is not quoted, or a quoted field not closed"},
-        {"Date,Description,Amount\n2026-11-30,Caf\xE9,1\n", "2: the line is not UTF-8 text"},
-        {"Date,Amount,balance\n2026-11-30,1,n/a\n", "2: balance \"n/a\" is not an amount (like -1,234.56)"},
-        {"!Type:Invst\nD11/30/2026\n", "1: \"!Type:Invst\" is not a bank account's list (QIF !Type:Bank)"},
         {"!Type:Bank\nD11/30/2026\nT1.234\n^\n", "3: amount \"1.234\" is not an amount (like -1,234.56)"},
-        {"!Type:Bank\nD11/31/2026\nT1\n^\n", "2: date \"11/31/2026\" is not a date (11/30/2026, 11/30'26, 2026-11-30, 30.11.2026)"},
-        {"!Type:Bank\nD11/30/20261130113011\nT1\n^\n",
-         "2: date \"11/30/20261130113011\" is not a date (11/30/2026, 11/30'26, 2026-11-30, 30.11.2026)"},
+        {"!Type:Bank\nD11/31/2026\nT1\n^\nD11/30/2026\nT1\n^\n", "2: date \"11/31/2026\" is not a date in the order mdy (11/30/2026, 11/30'26, 2026-11-30, 30.11.2026)"},
         {"!Type:Bank\nD11/30/2026\nT1\n^\nPno date\nT2\n^\n", "5: a transaction without its date (a D line)"},
         {"!Type:Bank\nD11/30/2026\nPno amount\n^\n", "2: a transaction without its amount (a T line)"},
-        {"!Type:Bank\nD11/30/2026\nT1\nU2\n^\n", "4: the T and U amounts of one transaction differ"},
-        {"!Type:Bank\n^\n!Account\n", "3: \"!Account\": a second list in the file (match reads one bank account's !Type:Bank)"},
-        {ofx_head + ofx_trn, "14: the OFX ends before its </OFX>: the file is cut short"},
-        {ofx_head + ofx_trn.substr(0, 40), "14: the OFX ends before its </OFX>: the file is cut short"},
-        {ofx_head + replaced(ofx_trn, "-5.00", "-5x.00") + ofx_tail, "14: TRNAMT \"-5x.00\" is not an amount in cents (like -1234.56)"},
-        {ofx_head + replaced(ofx_trn, "-5.00", "-5.001") + ofx_tail, "14: TRNAMT \"-5.001\" is not an amount in cents (like -1234.56)"},
-        {ofx_head + replaced(ofx_trn, "20261130", "20261131") + ofx_tail, "14: DTPOSTED \"20261131\" is not a date (YYYYMMDD)"},
-        {ofx_head + replaced(ofx_trn, "<TRNAMT>-5.00", "") + ofx_tail, "14: a transaction without its amount (TRNAMT)"},
-        {ofx_head + replaced(ofx_trn, "<NAME>x", "<NAME>x<BOGUS>y") + ofx_tail, "0: libofx cannot read the OFX: element \"BOGUS\" undefined"},
-        {ofx_head + ofx_trn + statement_end + ofx_head.substr(ofx_head.find("<STMTTRNRS>")) + ofx_trn + ofx_tail,
-         "0: the OFX holds 2 bank statements; match reads one"},
+        {"!Type:Bank\nD11/30/2026\nT1\nU2\n^\n", "3: the T and U amounts of one transaction differ"},
+        {"!Type:Bank\nD11/30/2026\nT1\n^\n!Bogus\n", "5: \"!Bogus\" is no QIF header this reads (!Type:, !Account, !Option:, !Clear:)"},
     };
-    for (const auto& [text, error] : cases) EXPECT_EQ(show(read_text(text)).error, error) << text;
+    for (const auto& [text, error] : cases) EXPECT_EQ(read_text(text).error, error) << text;
 }
 
 }  // namespace
