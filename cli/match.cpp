@@ -114,9 +114,29 @@ std::string import_note(const MatchOptions& o, const matching::Plan& plan) {
            "\\n' | ledgpair apply " + o.directory + " " + o.account;
 }
 
-std::string plan_text(const MatchOptions& o, const statement::Statement& s, const matching::Plan& plan, const Balances& b) {
+// What the reading inferred, and the lines it left out, as the plan's head says them.
+std::string reading_text(const statement::Statement& s, const PlanContext& c) {
+    std::string out = "read as:\n";
+    for (const statement::Inference& i : s.inferences) {
+        if (i.what == "format") continue;
+        out += "  " + i.what + ": " + i.value + (i.line > 0 ? " (line " + std::to_string(i.line) + ")" : "") + "\n";
+    }
+    out += "bank account: " + c.bank_account + "\n";
+    if (!c.settings.empty()) out += "settings: " + c.settings + "\n";
+    if (!s.skipped.empty()) {
+        out += std::to_string(s.skipped.size()) + " line" + (s.skipped.size() == 1 ? "" : "s") + " of the file left out:\n";
+        for (const statement::SkippedLine& k : s.skipped) {
+            out += "  line " + std::to_string(k.line) + ", " + k.reason + (k.text.empty() ? "" : ": " + k.text) + "\n";
+        }
+    }
+    return out;
+}
+
+std::string plan_text(const MatchOptions& o, const statement::Statement& s, const matching::Plan& plan, const Balances& b,
+                      const PlanContext& context) {
     std::string out = "account " + o.account + ", statement " + source_name(o.statement) + " (" + s.format + "): " +
                       std::to_string(s.lines.size()) + " transaction" + (s.lines.size() == 1 ? "" : "s") + "\n";
+    out += reading_text(s, context);
     out += "  line  date        check        amount  description             plan\n";
     for (const Decision& d : plan.decisions) {
         char head[64];
@@ -138,7 +158,8 @@ void side_json(JsonWriter& w, common::Cents balance) {
     w.end_object();
 }
 
-std::string plan_json(const MatchOptions& o, const statement::Statement& s, const matching::Plan& plan, const Balances& b) {
+std::string plan_json(const MatchOptions& o, const statement::Statement& s, const matching::Plan& plan, const Balances& b,
+                      const PlanContext& context) {
     std::string out;
     JsonWriter w(out);
     w.begin_object();
@@ -193,7 +214,23 @@ std::string plan_json(const MatchOptions& o, const statement::Statement& s, cons
     }
     w.end_array();
     w.key("reconciled").value(b.reconciled());
+    w.key("settings").begin_object();
+    w.key("adjust_words").begin_array();
+    for (const auto& word : context.adjust_words) w.value(word);
+    w.end_array();
+    w.key("bank_account").value(context.bank_account);
+    w.key("remembered").value(context.settings);
+    w.end_object();
     w.key("statement").begin_object();
+    if (s.account) {
+        w.key("bank_account").begin_object();
+        w.key("bank").value(s.account->bank);
+        w.key("id").value(s.account->id);
+        w.key("kind").value(s.account->kind);
+        w.end_object();
+    } else {
+        w.key("bank_account").null();
+    }
     if (s.closing) {
         w.key("closing_balance").begin_object();
         w.key("amount").value(amount_text(s.closing->amount));
@@ -204,8 +241,27 @@ std::string plan_json(const MatchOptions& o, const statement::Statement& s, cons
     } else {
         w.key("closing_balance").null();
     }
+    w.key("encoding").value(s.encoding);
     w.key("file").value(source_name(o.statement));
     w.key("format").value(s.format);
+    w.key("inferences").begin_array();
+    for (const statement::Inference& i : s.inferences) {
+        w.begin_object();
+        w.key("line").value(i.line);
+        w.key("value").value(i.value);
+        w.key("what").value(i.what);
+        w.end_object();
+    }
+    w.end_array();
+    w.key("skipped").begin_array();
+    for (const statement::SkippedLine& k : s.skipped) {
+        w.begin_object();
+        w.key("line").value(k.line);
+        w.key("reason").value(k.reason);
+        w.key("text").value(k.text);
+        w.end_object();
+    }
+    w.end_array();
     w.key("transactions").value(static_cast<std::int64_t>(s.lines.size()));
     w.end_object();
     w.key("summary").value(summary(o, changes_of(plan), b));
@@ -217,8 +273,16 @@ std::string plan_json(const MatchOptions& o, const statement::Statement& s, cons
 }  // namespace
 
 MatchOutcome match_statement(const MatchOptions& o, const statement::Statement& s, std::optional<common::Cents> ending) {
+    PlanContext context;
+    context.adjust_words = matching::Options::default_adjust_texts();
+    context.bank_account = s.account ? s.account->shown() : "the file names none";
+    return match_statement(o, s, ending, context);
+}
+
+MatchOutcome match_statement(const MatchOptions& o, const statement::Statement& s, std::optional<common::Cents> ending,
+                             const PlanContext& context) {
     matching::Options options;
-    if (!o.adjust.empty()) options.adjust_texts = o.adjust;
+    options.adjust_texts = context.adjust_words;
     options.ending = ending;
     const matching::Plan plan = matching::plan(s, matching::cash_account_lines(), options);
     MatchOutcome outcome;
@@ -236,7 +300,7 @@ MatchOutcome match_statement(const MatchOptions& o, const statement::Statement& 
         b = balances();
     }
     outcome.changes = changes_of(plan);
-    outcome.out = o.json ? plan_json(o, s, plan, b) : plan_text(o, s, plan, b);
+    outcome.out = o.json ? plan_json(o, s, plan, b, context) : plan_text(o, s, plan, b, context);
     return outcome;
 }
 

@@ -22,8 +22,21 @@ struct MatchOptions {
     bool apply = false;
     bool json = false;
     std::string ending;               // empty: the statement's closing balance, if any
-    std::vector<std::string> adjust;  // empty: the usual texts of bank charges and interest
+    std::vector<std::string> adjust;  // texts of bank charges and interest besides the usual ones
+    bool no_default_adjust = false;   // the usual ones dropped
+    std::string date_order;           // dmy, mdy or ymd: a file's dates read so
+    std::string columns;              // a CSV's columns, as "date,description,amount"
+    std::string bank_account;         // of a file holding several accounts, this one; or another than the remembered one
     double wait_seconds = default_wait_seconds;  // for another program to let go
+};
+
+// What the plan says beside its lines: the words that mark the bank's
+// charges and credits, and where the statement's bank account and the
+// settings that read it came from.
+struct PlanContext {
+    std::vector<std::string> adjust_words;
+    std::string bank_account;  // "DE89... (as remembered for account 1010)", ...
+    std::string settings;      // "date order dmy (remembered), ..." or empty
 };
 
 struct MatchOutcome {
@@ -36,6 +49,9 @@ struct MatchOutcome {
 // else the statement's closing balance); with `apply`, carried out on the
 // worksheet in memory. Nothing is written: with `apply`, the caller commits
 // the account's session, unless the plan was refused.
+MatchOutcome match_statement(const MatchOptions& o, const statement::Statement& s, std::optional<common::Cents> ending,
+                             const PlanContext& context);
+// With the usual adjustment words and nothing more said.
 MatchOutcome match_statement(const MatchOptions& o, const statement::Statement& s, std::optional<common::Cents> ending);
 
 }  // namespace cli

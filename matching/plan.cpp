@@ -512,7 +512,7 @@ const char* action_name(Action action) {
 }
 
 std::vector<std::string> Options::default_adjust_texts() {
-    return {"SERVICE CHARGE", "SERVICE FEE", "MONTHLY FEE", "INTEREST", "NSF", "OVERDRAFT"};
+    return {"SERVICE CHARGE", "FEE", "INTEREST", "NSF", "OVERDRAFT"};
 }
 
 Plan plan(const statement::Statement& s, const std::vector<ledger::JournalLine>& cash_lines, const Options& options) {

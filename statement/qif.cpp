@@ -166,7 +166,8 @@ StatementRead read_qif_statement(std::string_view text, const ReadOptions& optio
         return refused(lists.empty() ? 1 : lists.front().line, "no bank account's list (QIF !Type:Bank) in the file");
     }
     const List* chosen = nullptr;
-    if (banks.size() == 1 && options.bank_account.empty()) {
+    // --bank-account picks one of several; whether a lone one is the account meant is for the caller to say.
+    if (banks.size() == 1) {
         chosen = banks.front();
     } else {
         std::string found;

@@ -104,7 +104,9 @@ struct ReadOptions {
     // debit, credit, balance, check, type, memo, or skip. Given, a CSV is
     // taken as having no header row unless its first row names the columns.
     std::vector<std::string> columns;
-    std::string bank_account;  // --bank-account: of a file holding several accounts, this one (its id, or bank and id)
+    // --bank-account: of a file holding several accounts, this one (its id,
+    // or bank and id); a file of one account is read whatever it says.
+    std::string bank_account;
     bool ending_given = false;  // --ending: a statement need not give its closing balance
 };
 

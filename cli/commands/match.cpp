@@ -1,6 +1,8 @@
 // ledgpair match: the bank's statement file read (statement/), planned
 // against the account's worksheet (matching/) and the plan said; with
-// --apply, written back, all of it or nothing.
+// --apply, written back, all of it or nothing. What the account's statements
+// need to be read right, and the bank account they are of, are remembered
+// beside the worksheet (cli/match_settings.h).
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -9,7 +11,12 @@
 #include "cli/company.h"
 #include "cli/input_file.h"
 #include "cli/match.h"
+#include "cli/match_settings.h"
+#include "cli/replacement_file.h"
+#include "common/ascii.h"
+#include "matching/plan.h"
 #include "statement/statement.h"
+#include "worksheet/lines.h"
 #include "worksheet/session.h"
 
 namespace cli {
@@ -23,18 +30,40 @@ constexpr const char* match_help =
     "                                       lacks is \"not outstanding here\"\n"
     "  money in of a deposit in transit     deletes that bank entry: the deposit has arrived\n"
     "  a bank charge or credit              a book adjustment Smmdd and a free letter (OFX FEE, SRVCHG,\n"
-    "                                       INT, DIV, or a description holding an --adjust text; by\n"
-    "                                       default SERVICE CHARGE, SERVICE FEE, MONTHLY FEE, INTEREST,\n"
-    "                                       NSF, OVERDRAFT)\n"
+    "                                       INT, DIV, or a description holding one of the adjustment\n"
+    "                                       words: SERVICE CHARGE, FEE, INTEREST, NSF, OVERDRAFT and\n"
+    "                                       any --adjust TEXT)\n"
     "  anything else                        \"in both, nothing to enter\"\n"
-    "The ending balance per bank becomes the statement's closing balance (OFX's ledger balance, the\n"
-    "balance column of a CSV's last day; QIF has none) or --ending. Without --apply nothing is written.\n";
+    "The ending balance per bank becomes the statement's closing balance (OFX's ledger balance, CAMT's\n"
+    "closing booked balance, the balance column of a CSV's last day; QIF has none) or --ending.\n"
+    "The plan's head says how the file was read (its encoding, a CSV's separator and columns, the date\n"
+    "order and the line that shows it, the sign rule) and lists every line of the file it left out.\n"
+    "The bank account a statement is of is remembered by the first match --apply of a cash account, with\n"
+    "--date-order, --columns and the --adjust words, in DIR/ledgpair-<account>.ini; a statement of\n"
+    "another bank account is refused unless --bank-account names it. Without --apply nothing is written.\n";
 
-int run(const MatchOptions& o) {
+// Whether what the user (or the file of settings) names is this account.
+bool names(const std::string& wanted, const statement::BankAccount& account) {
+    return wanted == account.shown() || wanted == account.id;
+}
+
+std::string listed(const std::vector<std::string>& words) {
+    std::string out;
+    for (const auto& w : words) out += (out.empty() ? "" : ", ") + w;
+    return out;
+}
+
+struct Parsed {
     std::optional<common::Cents> ending;
+    std::optional<statement::DateOrder> date_order;
+    std::vector<std::string> columns;
+};
+
+// The options' values checked; a usage error said, and exit_usage.
+int parse_options(const MatchOptions& o, Parsed& p) {
     if (!o.ending.empty()) {
-        ending = statement::read_statement_amount(o.ending);
-        if (!ending) {
+        p.ending = statement::read_statement_amount(o.ending);
+        if (!p.ending) {
             complain("--ending \"" + o.ending + "\" is not an amount (like 22625.34 or 22,625.34)");
             return exit_usage;
         }
@@ -45,31 +74,133 @@ int run(const MatchOptions& o) {
             return exit_usage;
         }
     }
+    if (!o.date_order.empty()) {
+        p.date_order = statement::date_order_named(o.date_order);
+        if (!p.date_order) {
+            complain("--date-order is dmy (day first), mdy (month first) or ymd, not \"" + o.date_order + "\"");
+            return exit_usage;
+        }
+    }
+    if (!o.columns.empty()) {
+        std::string_view rest = o.columns;
+        for (;;) {
+            const auto comma = rest.find(',');
+            std::string role = common::ascii_lowered(statement::collapse_blanks(rest.substr(0, comma)));
+            p.columns.push_back(role);
+            if (comma == std::string_view::npos) break;
+            rest.remove_prefix(comma + 1);
+        }
+        if (const auto bad = bad_column_role(p.columns)) {
+            complain("--columns: \"" + *bad + "\" is no column's role (" + listed(column_roles()) + ")");
+            return exit_usage;
+        }
+    }
+    return exit_ok;
+}
+
+// Writes the account's settings file whole. Empty when done, else the system's reason.
+std::string write_settings(const std::string& file, const std::string& text) {
+    ReplacementFile f(file, platform::NameForm::host);
+    std::string reason = f.open();
+    if (reason.empty()) reason = f.write_out(text);
+    if (reason.empty()) reason = f.put_in_place();
+    return reason;
+}
+
+int run(const MatchOptions& o) {
+    Parsed p;
+    if (const int status = parse_options(o, p); status != exit_ok) return status;
     const auto bytes = read_whole_file(o.statement, "cannot read " + o.statement + ": it is a directory");
     if (!bytes) return exit_failure;
     const std::string source = source_name(o.statement);
-    const statement::StatementRead read = statement::read_statement(*bytes);
-    if (read.error) {
-        complain(source + (read.error->line > 0 ? ":" + std::to_string(read.error->line) : "") + ": " + read.error->reason);
-        return exit_failure;
-    }
 
     // Only --apply may write: a plan opens the account only to look.
     const auto purpose = o.apply ? worksheet::Purpose::change : worksheet::Purpose::look;
     worksheet::Session session;
     if (const int status = open_account(o.directory, o.account, purpose, o.wait_seconds, session); status != exit_ok) return status;
-    const MatchOutcome outcome = match_statement(o, read.statement, ending);
-    // Written back only when planned whole and changing something.
-    if (o.apply && !outcome.refusal && outcome.changes > 0) {
-        if (commit(session, o.account) != exit_ok) return exit_failure;
-    } else {
-        session.discard();
+    std::string stem_of = o.account;
+    const std::string settings_file = match_settings_file(o.directory, worksheet::account_stem(stem_of));
+    const SettingsRead remembered = read_match_settings(settings_file);
+    if (!remembered.error.empty()) {
+        complain(remembered.error + "; nothing was changed");
+        return exit_failure;
     }
+
+    // What the options say over what is remembered.
+    MatchSettings used = remembered.settings;
+    if (p.date_order) used.date_order = p.date_order;
+    if (!p.columns.empty()) used.columns = p.columns;
+    if (!o.adjust.empty()) used.adjust = o.adjust;
+    if (o.no_default_adjust) used.default_adjust = false;
+    statement::ReadOptions reading;
+    reading.date_order = used.date_order;
+    reading.columns = used.columns;
+    reading.bank_account = o.bank_account.empty() ? remembered.settings.bank_account : o.bank_account;
+    reading.ending_given = p.ending.has_value();
+
+    const statement::StatementRead read = statement::read_statement(*bytes, reading);
+    if (read.error) {
+        complain(source + (read.error->line > 0 ? ":" + std::to_string(read.error->line) : "") + ": " + read.error->reason);
+        return exit_failure;
+    }
+
+    // The bank account is the statement's identity.
+    PlanContext context;
+    const statement::Statement& s = read.statement;
+    if (s.account) {
+        const std::string id = s.account->shown();
+        if (!o.bank_account.empty() && !names(o.bank_account, *s.account)) {
+            complain(source + " is a statement of bank account " + id + ", not " + o.bank_account + " (--bank-account)");
+            return exit_failure;
+        }
+        const std::string& before = remembered.settings.bank_account;
+        if (o.bank_account.empty() && !before.empty() && !names(before, *s.account)) {
+            complain(source + " is a statement of bank account " + id + ", but account " + o.account + "'s statements are of bank account " +
+                     before + " (" + shown_name(settings_file) + "); --bank-account " + s.account->id + " takes this one; nothing was changed");
+            return exit_failure;
+        }
+        used.bank_account = id;
+        context.bank_account = id + (before.empty()        ? (o.apply ? ", remembered from now on" : ", new: match --apply remembers it")
+                                     : names(before, *s.account) ? ", as remembered for account " + o.account
+                                     : o.apply                   ? ", from now on in place of " + before
+                                                                 : ", in place of " + before + " once match --apply takes it");
+    } else {
+        context.bank_account = "the file names none";
+        if (!o.bank_account.empty()) used.bank_account = o.bank_account;
+    }
+    if (used.default_adjust) context.adjust_words = matching::Options::default_adjust_texts();
+    context.adjust_words.insert(context.adjust_words.end(), used.adjust.begin(), used.adjust.end());
+    // Said when anything but the bank account comes from the file of settings.
+    std::vector<std::string> from_file;
+    if (remembered.settings.date_order && !p.date_order) from_file.push_back(std::string("date order ") + statement::date_order_name(*used.date_order));
+    if (!remembered.settings.columns.empty() && p.columns.empty()) from_file.push_back("columns " + listed(used.columns));
+    if (!remembered.settings.adjust.empty() && o.adjust.empty()) from_file.push_back("adjustment words " + listed(used.adjust));
+    if (!remembered.settings.default_adjust && !o.no_default_adjust) from_file.push_back("no usual adjustment words");
+    if (!from_file.empty()) context.settings = listed(from_file) + ", remembered in " + shown_name(settings_file);
+
+    const MatchOutcome outcome = match_statement(o, s, p.ending, context);
     if (const auto& refusal = outcome.refusal) {
+        session.discard();
         complain((refusal->line > 0 ? source + ":" + std::to_string(refusal->line) : std::string("--ending")) + ": " + refusal->reason);
         complain("nothing was changed");
         return exit_failure;
     }
+    if (o.apply) {
+        // The worksheet first: what the statements were read with is only
+        // remembered once the changes they made are in the files.
+        if (outcome.changes > 0 && commit(session, o.account) != exit_ok) return exit_failure;
+        session.discard();
+        if (used != remembered.settings) {
+            if (const std::string reason = write_settings(settings_file, match_settings_text(used, o.account)); !reason.empty()) {
+                std::fwrite(outcome.out.data(), 1, outcome.out.size(), stdout);
+                complain("cannot write " + shown_name(settings_file) + ": " + reason +
+                         (outcome.changes > 0 ? "; the worksheet is written, but the bank account and the settings it was read with are not remembered"
+                                              : "; nothing was changed"));
+                return exit_failure;
+            }
+        }
+    }
+    session.discard();
     std::fwrite(outcome.out.data(), 1, outcome.out.size(), stdout);
     return exit_ok;
 }
@@ -81,9 +212,15 @@ std::function<int()> define(CLI::App& c) {
     c.add_flag("--apply", o->apply, "Carry the plan out: all of it, or nothing");
     c.add_flag("--json", o->json, "Print the plan as JSON");
     c.add_option("--ending", o->ending, "The ending balance per bank, when the statement gives none or another")->type_name("AMOUNT");
-    c.add_option("--adjust", o->adjust, "A text that marks a bank charge or credit (again for more; replaces the usual ones)")
+    c.add_option("--adjust", o->adjust, "A text that marks a bank charge or credit, besides the usual ones (again for more)")
         ->take_all()
         ->expected(1);
+    c.add_flag("--no-default-adjust", o->no_default_adjust, "Drop the usual adjustment words: only --adjust's mark a charge");
+    c.add_option("--date-order", o->date_order, "How the file's dates read, when they read both ways: dmy, mdy or ymd")->type_name("ORDER");
+    c.add_option("--columns", o->columns, "A CSV's columns in order (date,description,amount,debit,credit,balance,check,type,memo,skip)")
+        ->type_name("LIST");
+    c.add_option("--bank-account", o->bank_account, "The bank account meant: of a file of several, or another than the remembered one")
+        ->type_name("ID");
     add_wait_option(c, o->wait_seconds);
     c.footer(match_help);
     return [o] { return run(*o); };
@@ -91,7 +228,7 @@ std::function<int()> define(CLI::App& c) {
 
 }  // namespace
 
-extern const Command match_command{"match", "Reconcile from the bank's statement file (OFX, QIF or CSV): the plan, or with --apply done",
+extern const Command match_command{"match", "Reconcile from the bank's statement file (OFX, CAMT, QIF or CSV): the plan, or with --apply done",
                                    define};
 
 }  // namespace cli

@@ -103,8 +103,12 @@ TEST_F(MatchTest, EachRuleOnASmallStatement) {
         {"an adjustment entered before", "2026-11-30,,OTHER FEE (SERVICE CHARGE),-5.00\n2026-11-30,,Other fee,-5.00\n",
          {"--adjust", "other fee"}, "book_adjustment S1130B; entered_before S1130A", {}, {"S1130B OTHER FEE (SERVICE CHA -5.00"}},
         {"whole words only: NSF is not in TRANSFER", "2026-11-30,,TRANSFER TO SAVINGS,-100.00\n", {}, "in_both ", {}, {}},
-        {"--adjust replaces the usual texts", "2026-11-30,,WIRE FEE,-15.00\n2026-11-30,,SERVICE CHARGE,-1.00\n",
-         {"--adjust", "wire fee", "--adjust", "courier"}, "book_adjustment S1130B; in_both ", {}, {"S1130B WIRE FEE -15.00"}},
+        {"--adjust adds to the usual texts", "2026-11-30,,WIRE OUT,-15.00\n2026-11-30,,SERVICE CHARGE,-1.00\n",
+         {"--adjust", "wire out", "--adjust", "courier"}, "book_adjustment S1130B; book_adjustment S1130C", {},
+         {"S1130B WIRE OUT -15.00", "S1130C SERVICE CHARGE -1.00"}},
+        {"--no-default-adjust drops them", "2026-11-30,,WIRE OUT,-15.00\n2026-11-30,,SERVICE CHARGE,-1.00\n",
+         {"--adjust", "wire out", "--no-default-adjust"}, "book_adjustment S1130B; in_both ", {}, {"S1130B WIRE OUT -15.00"}},
+        {"FEE is a usual word", "2026-11-30,,WIRE FEE,-15.00\n", {}, "book_adjustment S1130B", {}, {"S1130B WIRE FEE -15.00"}},
         {"anything else is in both", "2026-11-30,,ACH PAYROLL,-900.00\n2026-11-30,,DEPOSIT,999.00\n", {}, "in_both ; in_both ", {}, {}},
         {"an amount of 0.00", "2026-11-30,1001,CHECK,0.00\n", {}, "nothing ", {}, {}},
     };
@@ -112,6 +116,8 @@ TEST_F(MatchTest, EachRuleOnASmallStatement) {
     const std::vector<std::string> book_before = side_lines(dir.path(), "book");
     for (const auto& c : cases) {
         SetUp();
+        // Each case on its own: what an --apply remembers goes with it.
+        std::remove(dir.file("ledgpair-1010.ini").c_str());
         const std::string file = statement("s.csv", "Date,Check,Description,Amount\n" + c.rows);
         std::vector<std::string> args{"match", "--apply", "--json", dir.path(), "1010", file};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
@@ -369,6 +375,90 @@ TEST_F(MatchTest, UsageAndFiles) {
     EXPECT_TRUE(help.out.starts_with("Reconcile from the bank's statement file")) << help.out;
     EXPECT_NE(help.out.find("\"not outstanding here\""), std::string::npos) << help.out;
     EXPECT_NE(ledgpair({"--help"}).out.find("match"), std::string::npos);
+}
+
+// The first --apply remembers the bank account a statement is of; one of
+// another bank account is refused then, unless --bank-account takes it.
+TEST_F(MatchTest, TheBankAccountIsTheStatementsIdentity) {
+    const auto of_account = [&](const std::string& name, const std::string& amount) {
+        return statement(name + ".qif", "!Account\nN" + name + "\nTBank\n^\n!Type:Bank\nD11/30/2026\nT" + amount + "\nPDEPOSIT\n^\n");
+    };
+    const std::string operating = of_account("Operating", "1.00");
+    const std::string payroll = of_account("Payroll", "2.00");
+    const std::string settings = dir.file("ledgpair-1010.ini");
+
+    const Outcome plan = ledgpair({"match", dir.path(), "1010", operating});
+    EXPECT_NE(plan.out.find("\nbank account: Operating, new: match --apply remembers it\n"), std::string::npos) << plan.out;
+    EXPECT_FALSE(dir.exists("ledgpair-1010.ini"));
+    ASSERT_EQ(ledgpair({"match", "--apply", dir.path(), "1010", operating}).status, 0);
+    EXPECT_EQ(slurp(settings), "# What ledgpair match remembers of cash account 1010's statements; match --apply writes it.\n"
+                               "bank-account = Operating\n");
+    EXPECT_NE(ledgpair({"match", dir.path(), "1010", operating}).out.find("\nbank account: Operating, as remembered for account 1010\n"),
+              std::string::npos);
+
+    const auto before = snapshot();
+    const Outcome other = ledgpair({"match", "--apply", dir.path(), "1010", payroll});
+    EXPECT_EQ(other.status, 1);
+    EXPECT_EQ(other.err, "ledgpair: " + payroll + " is a statement of bank account Payroll, but account 1010's statements are of bank account "
+                         "Operating (" + settings + "); --bank-account Payroll takes this one; nothing was changed\n");
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(ledgpair({"match", "--bank-account", "Savings", dir.path(), "1010", payroll}).err,
+              "ledgpair: " + payroll + " is a statement of bank account Payroll, not Savings (--bank-account)\n");
+    const Outcome taken = ledgpair({"match", "--apply", "--bank-account", "Payroll", dir.path(), "1010", payroll});
+    EXPECT_EQ(taken.status, 0) << taken.err;
+    EXPECT_NE(taken.out.find("\nbank account: Payroll, from now on in place of Operating\n"), std::string::npos) << taken.out;
+    EXPECT_NE(slurp(settings).find("bank-account = Payroll\n"), std::string::npos);
+}
+
+// What made an account's statements readable is used again, and said.
+TEST_F(MatchTest, WhatReadTheStatementsIsRemembered) {
+    const std::string day_first = statement("s.qif", "!Type:Bank\nD05/11/2026\nT-125.00\nN1001\n^\nD06/11/2026\nT9.99\nPWIRE IN\n^\n");
+    const Outcome unsure = ledgpair({"match", dir.path(), "1010", day_first});
+    EXPECT_EQ(unsure.status, 1);
+    EXPECT_EQ(unsure.err, "ledgpair: " + day_first + ": every date reads both day first and month first (no day above 12): --date-order dmy or mdy says which\n");
+    const Outcome applied = ledgpair({"match", "--apply", "--date-order", "dmy", "--adjust", "wire in", dir.path(), "1010", day_first});
+    ASSERT_EQ(applied.status, 0) << applied.err;
+    EXPECT_NE(applied.out.find("     2  2026-11-05  1001"), std::string::npos) << applied.out;
+    EXPECT_EQ(slurp(dir.file("ledgpair-1010.ini")),
+              "# What ledgpair match remembers of cash account 1010's statements; match --apply writes it.\n"
+              "date-order = dmy\nadjust = wire in\n");
+    // Again without the options: read as before, and the plan says where from.
+    const Outcome again = ledgpair({"match", "--json", dir.path(), "1010", day_first});
+    ASSERT_EQ(again.status, 0) << again.err;
+    const json plan = json::parse(again.out);
+    EXPECT_EQ(plan["settings"]["remembered"], "date order dmy, adjustment words wire in, remembered in " + dir.file("ledgpair-1010.ini"));
+    EXPECT_EQ(plan["settings"]["adjust_words"].back(), "wire in");
+    EXPECT_EQ(plan["lines"][1]["action"], "entered_before");
+    EXPECT_EQ(plan["statement"]["inferences"][2]["value"], "day first (--date-order)");
+
+    const struct {
+        const char* text;
+        std::string err;
+    } broken[] = {
+        {"date-order = sometimes\n", ":1: date-order is dmy, mdy or ymd, not \"sometimes\"; nothing was changed"},
+        {"# fine\ncolour = blue\n", ":2: no setting \"colour\" (bank-account, date-order, columns, adjust, default-adjust)"},
+        {"columns = date,when\n", ":1: \"when\" is no column's role"},
+    };
+    for (const auto& b : broken) {
+        dir.write("ledgpair-1010.ini", bytes_of(b.text));
+        const auto before = snapshot();
+        const Outcome r = ledgpair({"match", "--apply", dir.path(), "1010", day_first});
+        EXPECT_EQ(r.status, 1) << b.text;
+        EXPECT_TRUE(r.err.starts_with("ledgpair: " + dir.file("ledgpair-1010.ini") + b.err.substr(0, b.err.find(';')))) << r.err;
+        EXPECT_EQ(snapshot(), before) << b.text;
+    }
+    const std::pair<std::vector<std::string>, std::string> usage[] = {
+        {{"--date-order", "dym"}, "ledgpair: --date-order is dmy (day first), mdy (month first) or ymd, not \"dym\"\n"},
+        {{"--columns", "date,amount,colour"},
+         "ledgpair: --columns: \"colour\" is no column's role (date, description, amount, debit, credit, balance, check, type, memo, skip)\n"},
+    };
+    for (const auto& [options, err] : usage) {
+        std::vector<std::string> args{"match", dir.path(), "1010", day_first};
+        args.insert(args.end(), options.begin(), options.end());
+        const Outcome r = ledgpair(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, err);
+    }
 }
 
 // ---- The demo company's November, from each of its three statement files.

@@ -46,10 +46,13 @@ protected:
 
 TEST_F(WriteFaultTest, EveryStepOfEveryWriteThatFailsIsToldAndChangesNothing) {
     dir.write("november.qif", bytes_of("!Type:Bank\nD11/15/2026\nT-125.00\nN1001\nPRent\n^\n"));
+    // Of a named bank account, which the first --apply remembers beside the worksheet.
+    dir.write("named.qif", bytes_of("!Account\nNOperating\nTBank\n^\n!Type:Bank\nD11/05/2026\nT-125.00\nN1001\nPRent\n^\n"));
     dir.write("ledgpair.txt", bytes_of("last month's report\r\n\f\r\n"));
     const Command commands[] = {
         {"apply", {"apply", "DIR", "1010"}, "add\tbank\t1002\tPhone\t-1.00\nadd\tbook\tADJ\tFee\t-0.50\n", true},
         {"match --apply", {"match", "--apply", "--ending", "875.00", "DIR", "1010", "DIR/november.qif"}, "", true},
+        {"match --apply remembering", {"match", "--apply", "--date-order", "mdy", "DIR", "1010", "DIR/named.qif"}, "", true},
         {"report", {"report", "DIR", "1010", "--date", "11-30-2026"}, "", false},
         {"report --pdf", {"report", "DIR", "1010", "--date", "11-30-2026", "--pdf", "OUT"}, "", false},
     };
@@ -63,7 +66,7 @@ TEST_F(WriteFaultTest, EveryStepOfEveryWriteThatFailsIsToldAndChangesNothing) {
     for (const Command& c : commands) {
         std::vector<std::string> args = with_folders(c.args);
         for (auto& a : args) {
-            if (a == "DIR/november.qif") a = dir.file("november.qif");
+            if (a.starts_with("DIR/")) a = dir.file(a.substr(4));
         }
         Command command = c;
         command.args = args;
@@ -101,7 +104,18 @@ TEST_F(WriteFaultTest, EveryStepOfEveryWriteThatFailsIsToldAndChangesNothing) {
                     EXPECT_EQ(ledgpair({"show", dir.path(), "1010"}).out, done_shown);
                     const Outcome finish = ledgpair({"apply", dir.path(), "1010"}, "");
                     EXPECT_EQ(finish.status, 0) << finish.err;
-                    EXPECT_EQ(snapshot_of(dir.path()), done);
+                    // What the statement was read with is remembered only once the worksheet is written.
+                    Snapshot without = done;
+                    std::erase_if(without, [](const auto& f) { return f.first == "ledgpair-1010.ini"; });
+                    EXPECT_EQ(snapshot_of(dir.path()), without);
+                } else if (r.err.find("; the worksheet is written, but the bank account and the settings it was read with are not remembered") !=
+                           std::string::npos) {
+                    // The settings come after the worksheet: it is written, they are as they were.
+                    Snapshot without = done;
+                    std::erase_if(without, [](const auto& f) { return f.first == "ledgpair-1010.ini"; });
+                    EXPECT_EQ(snapshot_of(dir.path()), without);
+                    EXPECT_NE(r.out.find("applied"), std::string::npos);
+                    continue;
                 } else if (r.err.find(dir.file("ledgpair.txt") + " is written") != std::string::npos) {
                     // The report moved into place, its PDF not.
                     EXPECT_EQ(std::string(step.fault), "rename");
