@@ -4,11 +4,13 @@
 // version's namespace (camt.053.001.02 to .13) reads alike. A file may hold
 // several statements (one a day, say) of one account or more: one account's
 // are read as one statement, in the file's order.
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -70,8 +72,12 @@ std::string text_of(Node n) {
     return collapse_blanks(text);
 }
 
+// An element's line as the parse noted it (see note_line); libxml2's own
+// stops at 65535, short of a year's statement.
 int line_of(Node n) {
-    const long line = n == nullptr ? 0 : xmlGetLineNo(n);
+    if (n == nullptr) return 0;
+    if (n->type == XML_ELEMENT_NODE && n->_private != nullptr) return static_cast<int>(reinterpret_cast<std::intptr_t>(n->_private));
+    const long line = xmlGetLineNo(n);
     return line > 0 && line < INT_MAX ? static_cast<int>(line) : 0;
 }
 
@@ -228,7 +234,7 @@ public:
         if (target) return true;
         const int line = line_of(bal);
         common::Cents amount = 0;
-        if (!signed_amount(bal, line, "balance (Bal " + code + ")", amount)) return false;
+        if (!signed_amount(bal, line, "a balance (Bal " + code + ")", amount)) return false;
         const DateField date = date_field(child(bal, "Dt"));
         if (date.node == nullptr) return fail(line, "the " + code + " balance has no date (Dt/Dt or Dt/DtTm)");
         const auto day = camt_date(date.text);
@@ -240,7 +246,7 @@ public:
     bool read_entry(Node ntry) {
         const int line = line_of(ntry);
         common::Cents amount = 0;
-        if (!signed_amount(ntry, line, "entry (Ntry)", amount)) return false;
+        if (!signed_amount(ntry, line, "an entry (Ntry)", amount)) return false;
         const bool debit = text_of(child(ntry, "CdtDbtInd")) == "DBIT";
 
         // Sts is a code in versions up to .07, a choice of Cd or Prtry after.
@@ -336,8 +342,8 @@ private:
     bool signed_amount(Node holder, int line, const std::string& what, common::Cents& amount) {
         Node amt = child(holder, "Amt");
         Node indicator = child(holder, "CdtDbtInd");
-        if (amt == nullptr) return fail(line, "a " + what + " without its amount (Amt)");
-        if (indicator == nullptr) return fail(line, "a " + what + " without its CdtDbtInd (CRDT or DBIT)");
+        if (amt == nullptr) return fail(line, what + " without its amount (Amt)");
+        if (indicator == nullptr) return fail(line, what + " without its CdtDbtInd (CRDT or DBIT)");
         const std::string text = text_of(amt);
         const auto cents = camt_amount(text);
         if (!cents) return fail(line_of(amt), "Amt " + quoted(text) + " is not an amount in cents (like 1234.56)");
@@ -379,6 +385,16 @@ void collect_error(void* data, XmlError error) {
     errors->first = StatementError{error->line > 0 ? error->line : 0, collapse_blanks(error->message == nullptr ? "" : error->message)};
 }
 
+// Each element as it is made keeps the line its start tag ends on, as libxml2's would below 65535.
+void note_line(void* data, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri, int namespaces, const xmlChar** spaces,
+               int attributes, int defaulted, const xmlChar** values) {
+    xmlSAX2StartElementNs(data, name, prefix, uri, namespaces, spaces, attributes, defaulted, values);
+    const auto* context = static_cast<xmlParserCtxtPtr>(data);
+    if (context->node != nullptr && context->input != nullptr && context->input->line > 0) {
+        context->node->_private = reinterpret_cast<void*>(static_cast<std::intptr_t>(context->input->line));
+    }
+}
+
 struct FreeContext {
     void operator()(xmlParserCtxtPtr c) const { xmlFreeParserCtxt(c); }
 };
@@ -401,10 +417,10 @@ Document parse(std::string_view text, std::optional<StatementError>& error) {
     ParseErrors errors;
     context->_private = &errors;
     context->sax->serror = collect_error;
+    context->sax->startElementNs = note_line;
     // The text is UTF-8 whatever its declaration says; nothing is fetched,
     // no DTD is loaded and no entity expanded.
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC | XML_PARSE_BIG_LINES |
-                        XML_PARSE_COMPACT;
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC | XML_PARSE_COMPACT;
     Document doc(xmlCtxtReadMemory(context.get(), text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", options));
     if (!doc || !context->wellFormed || errors.first) {
         const int lines = static_cast<int>(split_lines(text).size());
