@@ -158,10 +158,11 @@ struct Account {
 };
 
 // The same account: one id, no two banks, no two currencies (a bank writes
-// each currency's statement of one IBAN apart).
+// each currency's statement of one IBAN apart); a Stmt that leaves one out
+// says nothing against it.
 bool same_account(const Account& a, const Account& b) {
-    return a.account.id == b.account.id && (a.account.bank.empty() || b.account.bank.empty() || a.account.bank == b.account.bank) &&
-           a.currency == b.currency;
+    const auto agree = [](const std::string& x, const std::string& y) { return x.empty() || y.empty() || x == y; };
+    return a.account.id == b.account.id && agree(a.account.bank, b.account.bank) && agree(a.currency, b.currency);
 }
 
 std::string account_shown(const Account& a, bool with_currency) {
@@ -280,7 +281,8 @@ public:
         const std::string additional = text_of(child(ntry, "AddtlNtryInf"));
         // The other party: the creditor of money out, the debtor of money in;
         // a reversal names the parties of the payment it takes back.
-        const bool reversal = common::equal_ignoring_case(text_of(child(ntry, "RvslInd")), "true");
+        const std::string reversed = text_of(child(ntry, "RvslInd"));
+        const bool reversal = common::equal_ignoring_case(reversed, "true") || reversed == "1";
         Node party = at(first, {"RltdPties", debit != reversal ? "Cdtr" : "Dbtr"});
         std::string counterparty = text_of(child(party, "Nm"));
         if (counterparty.empty()) counterparty = text_of(at(party, {"Pty", "Nm"}));

@@ -159,8 +159,9 @@ const std::string swiss_credit =
     "<NtryDtls><TxDtls><RltdPties><Dbtr><Pty><Nm>Genève Énergie SA</Nm></Pty></Dbtr></RltdPties></TxDtls></NtryDtls></Ntry>\n";
 
 TEST(StatementCamt, ReadsASwissFileOfTwoDailyStatements) {
+    // The second day's Acct leaves its currency out: the same account still.
     const std::string text = swiss_head + swiss_day("2026-11-27", "5000.00", "3160.00", swiss_debit) +
-                             swiss_day("2026-11-28", "3160.00", "3410.50", swiss_credit) + swiss_tail;
+                             replaced(swiss_day("2026-11-28", "3160.00", "3410.50", swiss_credit), "<Ccy>CHF</Ccy>", "") + swiss_tail;
     const auto read = statement::read_statement(text);
     const Shown s = show(read);
     ASSERT_EQ(s.error, "");
