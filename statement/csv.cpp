@@ -20,6 +20,7 @@ namespace {
 
 struct Record {
     int line = 0;  // where it starts: a quoted field may run over several lines
+    std::size_t from = 0, to = 0;  // its text in the file, line end aside
     std::vector<std::string> fields;
 };
 
@@ -345,7 +346,19 @@ bool says_pending(std::string_view value) {
     return false;
 }
 
-bool holds_digit(std::string_view text) { return text.find_first_of("0123456789") != std::string_view::npos; }
+// Whether a line's date column holds no date, good or bad: "", "Total",
+// "Kontostand am 30.11.2026"; "2026-13-01" and "30.11.2O26" are dates that cannot be read.
+bool holds_no_date(std::string_view text) {
+    if (text.find_first_of("0123456789") == std::string_view::npos) return true;
+    if (date_orders(text) != 0) return false;
+    std::size_t letters = 0;
+    for (const char ch : text) {
+        letters = common::is_ascii_alphanumeric(ch) && !common::is_ascii_digit(ch) ? letters + 1 : 0;
+        // A word longer than a month's short name ("Sept"): no date.
+        if (letters > 4) return true;
+    }
+    return false;
+}
 
 // Whether a line's words are of a balance or a total, not of a transaction.
 bool names_a_balance(const Record& rec) {
@@ -436,14 +449,6 @@ bool is_data_row(const Record& rec) {
     return false;
 }
 
-std::string whole_line(const Record& rec, char separator) {
-    std::string text;
-    for (std::size_t i = 0; i < rec.fields.size(); ++i) {
-        if (i > 0) text += separator == '\t' ? ' ' : separator;
-        text += rec.fields[i];
-    }
-    return text;
-}
 
 enum class Kind { transaction, pending, short_line, long_line, dateless };
 
@@ -474,17 +479,25 @@ StatementRead read_csv_statement(std::string_view text, const ReadOptions& optio
         const std::size_t records_before = r.records.size();
         if (!open_record && holds_text(piece)) {
             r.current.line = r.line;
+            r.current.from = from;
             open_record = true;
         }
         if (csv_parse(&parser, piece.data(), piece.size(), take_field, take_record, &r) != piece.size()) {
             failed_on = r.line;
             break;
         }
-        if (r.records.size() != records_before) open_record = false;
+        if (r.records.size() != records_before) {
+            open_record = false;
+            std::size_t to = from + size;
+            while (to > from && (text[to - 1] == '\n' || text[to - 1] == '\r')) --to;
+            r.records.back().to = to;
+        }
         from += size;
     }
     const int start_of_open = r.current.line;
+    const std::size_t records_before = r.records.size();
     if (failed_on == 0 && csv_fini(&parser, take_field, take_record, &r) != 0) failed_on = start_of_open != 0 ? start_of_open : r.line;
+    if (r.records.size() != records_before) r.records.back().to = text.size();
     csv_free(&parser);
     if (failed_on != 0) {
         return refused(failed_on, "not CSV as it should be: a quote inside a field that is not quoted, or a quoted field not closed");
@@ -532,7 +545,7 @@ StatementRead read_csv_statement(std::string_view text, const ReadOptions& optio
     std::string bank;
     for (std::size_t k = 0; k < above; ++k) {
         const Record& rec = records[k];
-        s.skipped.push_back(skipped_line(rec.line, whole_line(rec, delimiter),
+        s.skipped.push_back(skipped_line(rec.line, text.substr(rec.from, rec.to - rec.from),
                                          header != none ? "a heading above the header row" : "a heading above the first transaction"));
         const auto h = heading_of(rec);
         if (!h || h->value.empty()) continue;
@@ -554,7 +567,7 @@ StatementRead read_csv_statement(std::string_view text, const ReadOptions& optio
         if (const auto bad = columns_given(options.columns, c)) return refused(0, *bad);
         width = options.columns.size();
         for (std::size_t i = 0; i < width; ++i) shown.push_back("column " + std::to_string(i + 1));
-        if (header != none) s.skipped.push_back(skipped_line(records[header].line, whole_line(records[header], delimiter),
+        if (header != none) s.skipped.push_back(skipped_line(records[header].line, text.substr(records[header].from, records[header].to - records[header].from),
                                                              "the header row (--columns names the columns)"));
         if (start < records.size()) {
             Record& first = records[start];
@@ -595,7 +608,7 @@ StatementRead read_csv_statement(std::string_view text, const ReadOptions& optio
         if (says(c.status) || says(c.date)) kind = Kind::pending;
         else if (rec.fields.size() < width) kind = Kind::short_line;
         else if (rec.fields.size() > width) kind = Kind::long_line;
-        else if (!holds_digit(rec.fields[c.date])) kind = Kind::dateless;
+        else if (holds_no_date(rec.fields[c.date])) kind = Kind::dateless;
         if (kind == Kind::transaction || kind == Kind::long_line) {
             if (first_transaction == none) first_transaction = k;
             last_transaction = k;
@@ -704,11 +717,11 @@ StatementRead read_csv_statement(std::string_view text, const ReadOptions& optio
         const Record& rec = records[k];
         switch (kinds[k]) {
         case Kind::transaction: break;
-        case Kind::pending: s.skipped.push_back(skipped_line(rec.line, whole_line(rec, delimiter), "a pending line")); continue;
+        case Kind::pending: s.skipped.push_back(skipped_line(rec.line, text.substr(rec.from, rec.to - rec.from), "a pending line")); continue;
         case Kind::long_line:
         case Kind::short_line:
         case Kind::dateless:
-            s.skipped.push_back(skipped_line(rec.line, whole_line(rec, delimiter),
+            s.skipped.push_back(skipped_line(rec.line, text.substr(rec.from, rec.to - rec.from),
                                              first_transaction != none && k < first_transaction ? "a balance line, not a transaction"
                                                                                                 : "a summary after the last transaction"));
             continue;
@@ -747,7 +760,7 @@ StatementRead read_csv_statement(std::string_view text, const ReadOptions& optio
         if (!amount) {
             // "Opening balance" on a line of its own, dated.
             if (names_a_balance(rec)) {
-                s.skipped.push_back(skipped_line(rec.line, whole_line(rec, delimiter), "a balance line, not a transaction"));
+                s.skipped.push_back(skipped_line(rec.line, text.substr(rec.from, rec.to - rec.from), "a balance line, not a transaction"));
                 continue;
             }
             return refused(rec.line, "the line has no amount");
@@ -768,7 +781,7 @@ StatementRead read_csv_statement(std::string_view text, const ReadOptions& optio
         const std::string check = field(rec, c.check);
         if (!c.check_is_reference || all_digits(check)) l.check = check_number(check);
         if (c.check_is_reference && l.check.empty() && !check.empty()) l.memo += (l.memo.empty() ? "" : " ") + check;
-        if (l.check.empty() && (c.check == none || c.check_is_reference)) l.check = check_in_description(l.description);
+        if (l.check.empty()) l.check = check_in_description(l.description);
         // A charge that names a check is the charge, never the check.
         if (is_fee_naming_a_check(l.description)) l.check.clear();
         l.type = field(rec, c.type);
