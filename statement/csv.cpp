@@ -339,6 +339,8 @@ int type_sign(std::string_view value) {
 }
 
 bool says_pending(std::string_view value) {
+    // Most lines say a date or "Posted": no need to fold them.
+    if (value.size() > 20 || value.find_first_of("0123456789") != std::string_view::npos) return false;
     const std::string v = header_name(value);
     for (const std::string_view p : {"pending", "vorgemerkt", "en attente", "pendiente", "in behandeling", "not yet posted"}) {
         if (v == p) return true;
@@ -350,12 +352,11 @@ bool says_pending(std::string_view value) {
 // "Kontostand am 30.11.2026"; "2026-13-01" and "30.11.2O26" are dates that cannot be read.
 bool holds_no_date(std::string_view text) {
     if (text.find_first_of("0123456789") == std::string_view::npos) return true;
-    if (date_orders(text) != 0) return false;
     std::size_t letters = 0;
     for (const char ch : text) {
         letters = common::is_ascii_alphanumeric(ch) && !common::is_ascii_digit(ch) ? letters + 1 : 0;
-        // A word longer than a month's short name ("Sept"): no date.
-        if (letters > 4) return true;
+        // A word longer than a month's short name ("Sept"), unless it is the month's whole name.
+        if (letters > 4) return date_orders(text) == 0;
     }
     return false;
 }
@@ -644,7 +645,10 @@ StatementRead read_csv_statement(std::string_view text, const ReadOptions& optio
             if (mark == '.') point_shown = true;
             if (mark == ',' && comma_line == 0) comma_line = rec.line;
         }
-        finder.add(rec.fields[c.date], rec.line);
+        // Lines of one day write one date: the same text says nothing more.
+        if (k == start || rec.fields[c.date] != records[k - 1].fields[c.date] || kinds[k - 1] != Kind::transaction) {
+            finder.add(rec.fields[c.date], rec.line);
+        }
         if (c.type != none && c.amount != none) {
             const std::string& amount = rec.fields[c.amount];
             if (holds_text(amount) && written_signed(amount)) all_unsigned = false;
@@ -713,6 +717,8 @@ StatementRead read_csv_statement(std::string_view text, const ReadOptions& optio
     };
     std::vector<BalanceSeen> balances;
     s.lines.reserve(records.size() - start);
+    std::string last_date_text;
+    std::optional<Date> last_date;
     for (std::size_t k = start; k < records.size(); ++k) {
         const Record& rec = records[k];
         switch (kinds[k]) {
@@ -729,7 +735,11 @@ StatementRead read_csv_statement(std::string_view text, const ReadOptions& optio
         StatementLine l;
         l.line = rec.line;
         const std::string date = field(rec, c.date);
-        const auto when = order ? read_statement_date(date, *order) : std::nullopt;
+        if (date != last_date_text || !last_date) {
+            last_date = order ? read_statement_date(date, *order) : std::nullopt;
+            last_date_text = date;
+        }
+        const auto when = last_date;
         if (!when) {
             return refused(rec.line, "date \"" + date + "\" is not a date" + (order ? std::string(" in the order ") + date_order_name(*order) : "") +
                                          " (2026-11-30, 11/30/2026, 30.11.2026, 30-Nov-26)");
@@ -783,7 +793,7 @@ StatementRead read_csv_statement(std::string_view text, const ReadOptions& optio
         if (c.check_is_reference && l.check.empty() && !check.empty()) l.memo += (l.memo.empty() ? "" : " ") + check;
         if (l.check.empty()) l.check = check_in_description(l.description);
         // A charge that names a check is the charge, never the check.
-        if (is_fee_naming_a_check(l.description)) l.check.clear();
+        if (!l.check.empty() && is_fee_naming_a_check(l.description)) l.check.clear();
         l.type = field(rec, c.type);
 
         const std::string balance = field(rec, c.balance);
