@@ -461,9 +461,22 @@ TEST_F(MatchTest, WhatReadTheStatementsIsRemembered) {
     }
 }
 
-// ---- The demo company's November, from each of its three statement files.
+// ---- The demo company's November, from each of its statement files.
 
-const char* const demo_statements[] = {DEMO_STATEMENTS "/november.ofx", DEMO_STATEMENTS "/november.qif", DEMO_STATEMENTS "/november.csv"};
+// The same month as OFX, QIF and CSV, and as a European bank's CSV
+// (semicolons, a decimal comma, German names, Windows-1252, its own word for
+// the charge) and a CSV without a header row; each with what it needs said.
+struct DemoStatement {
+    std::string file;
+    std::vector<std::string> options;
+};
+const DemoStatement demo_statements[] = {
+    {DEMO_STATEMENTS "/november.ofx", {}},
+    {DEMO_STATEMENTS "/november.qif", {"--ending", "22625.34"}},
+    {DEMO_STATEMENTS "/november.csv", {}},
+    {DEMO_STATEMENTS "/november-eu.csv", {"--adjust", "ENTGELT"}},
+    {DEMO_STATEMENTS "/november-bare.csv", {"--columns", "date,description,check,amount,balance"}},
+};
 
 // A demo company with November's checks imported.
 void make_imported_demo(const std::string& folder) {
@@ -471,19 +484,13 @@ void make_imported_demo(const std::string& folder) {
     ASSERT_EQ(ledgpair({"apply", folder, "1010"}, "import\tCD\n").status, 0);
 }
 
-// QIF carries no balance: its routine names the ending balance.
-std::vector<std::string> ending_for(const std::string& statement) {
-    if (statement.ends_with(".qif")) return {"--ending", "22625.34"};
-    return {};
-}
-
-TEST(MatchDemo, TheThreeStatementFilesGiveOnePlan) {
+TEST(MatchDemo, EachStatementFileGivesOnePlan) {
     std::vector<json> plans;
-    for (const char* statement : demo_statements) {
+    for (const auto& [statement, options] : demo_statements) {
         TempDir dir;
         make_imported_demo(dir.file("c"));
         std::vector<std::string> args{"match", "--json", dir.file("c"), "1010", statement};
-        for (const auto& a : ending_for(statement)) args.push_back(a);
+        args.insert(args.end(), options.begin(), options.end());
         const Outcome r = ledgpair(args);
         ASSERT_EQ(r.status, 0) << statement << ": " << r.err;
         // The same file on standard input, its format known from its text.
@@ -496,19 +503,46 @@ TEST(MatchDemo, TheThreeStatementFilesGiveOnePlan) {
         json plan = json::parse(r.out);
         for (json* p : {&plan, &piped_plan}) p->erase("statement");
         EXPECT_EQ(piped_plan, plan) << statement;
-        // What tells the files apart: their names, formats, line numbers, OFX's types.
+        // What tells the files apart: their names, formats, line numbers,
+        // OFX's types, the bank account only some name, the words said.
         for (auto& l : plan["lines"]) {
             l.erase("line");
             l.erase("type");
         }
-        plan.erase("statement");
         plan["ending_balance"].erase("plan");
+        plan.erase("settings");
         plans.push_back(plan);
     }
     EXPECT_EQ(plans[0]["lines"].size(), 22u);
     EXPECT_EQ(plans[0]["changes"], 19);  // 17 checks, the service charge, the ending balance
-    EXPECT_EQ(plans[1], plans[0]);
-    EXPECT_EQ(plans[2], plans[0]);
+    for (std::size_t k = 1; k < plans.size(); ++k) {
+        json first = plans[0];
+        // The European bank's texts are its own.
+        if (demo_statements[k].file.ends_with("-eu.csv")) {
+            for (json* p : {&plans[k], &first}) {
+                for (auto& l : (*p)["lines"]) l.erase("description");
+            }
+        }
+        EXPECT_EQ(plans[k], first) << demo_statements[k].file;
+    }
+}
+
+// A download of the month's first twelve days, day first: every date reads
+// both ways, so the order must be said; said, it is read and remembered.
+TEST(MatchDemo, ADayFirstFileWithNoDayAbove12NeedsItsOrderOnce) {
+    TempDir dir;
+    make_imported_demo(dir.file("c"));
+    const std::string file = DEMO_STATEMENTS "/november-1-12.csv";
+    const Outcome refused = ledgpair({"match", dir.file("c"), "1010", file});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "ledgpair: " + file + ": every date reads both day first and month first (no day above 12): --date-order dmy or mdy says which\n");
+    const Outcome applied = ledgpair({"match", "--apply", "--date-order", "dmy", dir.file("c"), "1010", file});
+    ASSERT_EQ(applied.status, 0) << applied.err;
+    EXPECT_NE(applied.out.find("date order: day first (--date-order)"), std::string::npos) << applied.out;
+    EXPECT_NE(applied.out.find("2026-11-12  1047       -1602.50  CHEQUE 1047             clear check 1047"), std::string::npos) << applied.out;
+    const Outcome again = ledgpair({"match", dir.file("c"), "1010", file});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find("settings: date order dmy"), std::string::npos) << again.out;
 }
 
 // The month's routine: import, match, the deposit in transit, the ending
@@ -530,12 +564,14 @@ TEST(MatchDemo, TheMonthsRoutineReconcilesAsTheWalkThroughDoes) {
     steps.replace(steps.find(typed_charge), typed_charge.size(), "add\tbook\tS1130A\tMONTHLY SERVICE CHARGE\t-18.50\n");
     ASSERT_EQ(ledgpair({"apply", typed.file("c"), "1010"}, steps).status, 0);
 
-    for (const char* statement : demo_statements) {
+    for (const auto& [statement, options] : demo_statements) {
+        // Its charge is entered under the European bank's own words.
+        if (statement.ends_with("-eu.csv")) continue;
         TempDir dir;
         const std::string c = dir.file("c");
         make_imported_demo(c);
         std::vector<std::string> args{"match", "--apply", c, "1010", statement};
-        for (const auto& a : ending_for(statement)) args.push_back(a);
+        args.insert(args.end(), options.begin(), options.end());
         const Outcome matched = ledgpair(args);
         ASSERT_EQ(matched.status, 0) << statement << ": " << matched.err;
         EXPECT_TRUE(matched.out.ends_with("applied 19 changes to account 1010: bank 15494.73, book 16722.22, difference -1227.49, "
