@@ -3,13 +3,13 @@
 # and report on two full sides, apply of 1000 adds that fill the bank side,
 # apply of a 32767-line journal import, and show and report on two full sides
 # whose keys are all one (all equal, or all the ending balance's "~~~~~~"),
-# inputs whose sorting could go slow; match of a 20000-line statement (CSV
-# and QIF) against 30000 outstanding checks, and again once those checks are
-# gone; the JSON forms of show and match beside their text forms, in time and
+# inputs whose sorting could go slow; match of a 20000-line statement (CSV,
+# QIF, OFX and CAMT.053) against 30000 outstanding checks, and again once
+# those checks are gone; the JSON forms of show and match beside their text forms, in time and
 # in peak memory. Each is the median of several runs, given as a ratio to a
 # floor that any machine has: LC_ALL=C sort of the full company's list lines
-# (of the account's list lines and the statement's lines together, for
-# match), or to the text form for JSON.
+# (of the account's list lines and that statement file's lines together,
+# for match), or to the text form for JSON.
 # Missing a goal is reported, not failed; the exit status is non-zero only
 # when something cannot be built or run.
 #
@@ -62,7 +62,8 @@ if command -v taskset >/dev/null; then
   echo "cli-bench: timing on processor $cpu alone" >&2
 fi
 "$maker" "$work" 2>"$err" || fail "make_bench_company could not write the companies"
-for f in full adds import adds.tsv import.tsv import-new statement cleared statement.csv statement.qif; do
+for f in full adds import adds.tsv import.tsv import-new statement cleared statement.csv statement.qif statement.ofx \
+  statement.camt.xml; do
   [[ -e $work/$f ]] || fail "make_bench_company left no $f"
 done
 # The full company again with both sides of one key: "equal" (all 100000)
@@ -84,23 +85,19 @@ stamp() {
 
 # The cases, the floor first. apply changes the files, so each of its runs
 # gets a fresh copy of its company, made before the clock starts.
-cases=(floor show adds import report show_equal report_equal show_ending report_ending
-       statement_floor match_csv match_qif cleared_csv cleared_qif show_json match_json)
+cases=(floor show adds import report show_equal report_equal show_ending report_ending)
 declare -A title=([floor]="" [show]="show, two full sides" [adds]="apply, 1000 adds filling the bank side"
                   [import]="apply, import of a 32767-line journal" [report]="report, two full sides"
                   [show_equal]="show, two full sides, keys all equal" [report_equal]="report, two full sides, keys all equal"
                   [show_ending]="show, two full sides, keys all ~~~~~~" [report_ending]="report, two full sides, keys all ~~~~~~"
-                  [statement_floor]="" [match_csv]="match, 20000 lines (CSV), 30000 checks"
-                  [match_qif]="match, 20000 lines (QIF), 30000 checks" [cleared_csv]="match, 20000 lines (CSV), checks gone"
-                  [cleared_qif]="match, 20000 lines (QIF), checks gone" [show_json]="show --json, two full sides"
+                  [show_json]="show --json, two full sides"
                   [match_json]="match --json, 20000 lines (CSV)")
 # Each case against its floor, and how many times the floor it may take.
 declare -A base=([show]=floor [adds]=floor [import]=floor [report]=floor [show_equal]=floor [report_equal]=floor
-                 [show_ending]=floor [report_ending]=floor [match_csv]=statement_floor [match_qif]=statement_floor
-                 [cleared_csv]=statement_floor [cleared_qif]=statement_floor [show_json]=show [match_json]=match_csv)
+                 [show_ending]=floor [report_ending]=floor [show_json]=show [match_json]=match_csv)
 declare -A goal=([show]=3 [adds]=4 [import]=4 [report]=3
                  [show_equal]=3 [report_equal]=3 [show_ending]=3 [report_ending]=3
-                 [match_csv]=4 [match_qif]=4 [cleared_csv]=4 [cleared_qif]=4 [show_json]=1.5 [match_json]=1.5)
+                 [show_json]=1.5 [match_json]=1.5)
 # The copy is flushed to the disk before the clock starts: otherwise the
 # timed rewrite's waits for its own files would also wait out the copy's.
 no_preparing() { :; }
@@ -108,8 +105,28 @@ fresh_adds() { rm -rf "$work/run"; cp -R "$work/adds" "$work/run"; sync; }
 fresh_import() { rm -rf "$work/run"; cp -R "$work/import" "$work/run"; sync; }
 declare -A prepare=([floor]=no_preparing [show]=no_preparing [adds]=fresh_adds [import]=fresh_import [report]=no_preparing
                     [show_equal]=no_preparing [report_equal]=no_preparing [show_ending]=no_preparing [report_ending]=no_preparing
-                    [statement_floor]=no_preparing [match_csv]=no_preparing [match_qif]=no_preparing [cleared_csv]=no_preparing
-                    [cleared_qif]=no_preparing [show_json]=no_preparing [match_json]=no_preparing)
+                    [show_json]=no_preparing [match_json]=no_preparing)
+# The statement cases, a floor per format: the account's list lines and that
+# file's own, sorted. Each file is matched against the 30000 checks and
+# against the account once they are gone.
+declare -A statement_file=([csv]=statement.csv [qif]=statement.qif [ofx]=statement.ofx [camt]=statement.camt.xml)
+declare -A format_name=([csv]=CSV [qif]=QIF [ofx]=OFX [camt]=CAMT.053)
+formats=(csv qif ofx camt)
+for f in "${formats[@]}"; do
+  cases+=("floor_$f" "match_$f" "cleared_$f")
+  title[floor_$f]=""
+  title[match_$f]="match, 20000 lines (${format_name[$f]}), 30000 checks"
+  title[cleared_$f]="match, 20000 lines (${format_name[$f]}), checks gone"
+  base[match_$f]=floor_$f
+  base[cleared_$f]=floor_$f
+  goal[match_$f]=4
+  goal[cleared_$f]=4
+  for c in floor match cleared; do prepare[${c}_$f]=no_preparing; done
+  eval "run_floor_$f() { LC_ALL=C sort \"\$work/statement-shuffled.$f\" >/dev/null 2>\"\$err\"; }"
+  eval "run_match_$f() { \"\$ledgpair\" match \"\$work/statement\" \"\$account\" \"\$work/${statement_file[$f]}\" >/dev/null 2>\"\$err\"; }"
+  eval "run_cleared_$f() { \"\$ledgpair\" match \"\$work/cleared\" \"\$account\" \"\$work/${statement_file[$f]}\" >/dev/null 2>\"\$err\"; }"
+done
+cases+=(show_json match_json)
 run_floor() { LC_ALL=C sort "$work/shuffled" >/dev/null 2>"$err"; }
 run_show() { "$ledgpair" show "$work/full" "$account" >/dev/null 2>"$err"; }
 run_adds() { "$ledgpair" apply "$work/run" "$account" <"$work/adds.tsv" >/dev/null 2>"$err"; }
@@ -119,11 +136,6 @@ run_show_equal() { "$ledgpair" show "$work/equal" "$account" >/dev/null 2>"$err"
 run_report_equal() { "$ledgpair" report "$work/equal" "$account" --date 11-30-2026 >/dev/null 2>"$err"; }
 run_show_ending() { "$ledgpair" show "$work/ending" "$account" >/dev/null 2>"$err"; }
 run_report_ending() { "$ledgpair" report "$work/ending" "$account" --date 11-30-2026 >/dev/null 2>"$err"; }
-run_statement_floor() { LC_ALL=C sort "$work/statement-shuffled" >/dev/null 2>"$err"; }
-run_match_csv() { "$ledgpair" match "$work/statement" "$account" "$work/statement.csv" >/dev/null 2>"$err"; }
-run_match_qif() { "$ledgpair" match "$work/statement" "$account" "$work/statement.qif" >/dev/null 2>"$err"; }
-run_cleared_csv() { "$ledgpair" match "$work/cleared" "$account" "$work/statement.csv" >/dev/null 2>"$err"; }
-run_cleared_qif() { "$ledgpair" match "$work/cleared" "$account" "$work/statement.qif" >/dev/null 2>"$err"; }
 run_show_json() { "$ledgpair" show --json "$work/full" "$account" >/dev/null 2>"$err"; }
 run_match_json() { "$ledgpair" match --json "$work/statement" "$account" "$work/statement.csv" >/dev/null 2>"$err"; }
 # Peak memory in KiB of one run of a case, into peak_kib (GNU time's %M).
@@ -154,10 +166,12 @@ ms() { printf '%d.%d' $(($1 / 1000)) $(($1 % 1000 / 100)); }
 # shuffled so that sort has real work.
 "$ledgpair" show "$work/full" "$account" 2>"$err" | shuf >"$work/shuffled" || fail "show of the full company failed"
 floor_lines=$(wc -l <"$work/shuffled")
-# The statement rows' floor: the text match works through, the account's
-# list lines and the statement's lines together.
-{ "$ledgpair" show "$work/statement" "$account" 2>"$err" && cat "$work/statement.csv"; } | shuf >"$work/statement-shuffled" ||
-  fail "show of the statement company failed"
+# The statement rows' floors: the text match works through, the account's
+# list lines and the statement file's lines together.
+"$ledgpair" show "$work/statement" "$account" >"$work/statement-shown" 2>"$err" || fail "show of the statement company failed"
+for f in "${formats[@]}"; do
+  cat "$work/statement-shown" "$work/${statement_file[$f]}" | shuf >"$work/statement-shuffled.$f"
+done
 
 # Round 0 is the warm-up. Each round times every case once, so a machine that
 # gets busier or quieter on the way changes the floor as much as the cases.
@@ -180,7 +194,9 @@ for c in "${cases[@]}"; do
   mapfile -t sorted < <(printf '%s' "${samples[$c]}" | sort -n)
   median[$c]=${sorted[runs / 2]}
 done
-((median[floor] > 0 && median[statement_floor] > 0)) || fail "a floor took no measurable time"
+for c in floor "${formats[@]/#/floor_}"; do
+  ((median[$c] > 0)) || fail "$c took no measurable time"
+done
 # The JSON forms' memory beside their text forms'.
 declare -A peak
 [[ -x /usr/bin/time ]] || fail "/usr/bin/time is missing (Debian's time; scripts/setup.sh installs it)"
@@ -205,10 +221,12 @@ equal_lines=$bank_count
 count_bank_lines "$work/ending"
 ending_lines=$bank_count
 
-statement_lines=$(wc -l <"$work/statement-shuffled")
 echo "ledgpair at the module's limits: median of $runs runs after one warm-up ($build)"
 printf '%-44s %8s ms\n' "floor: LC_ALL=C sort of $floor_lines shuffled lines" "$(ms "${median[floor]}")"
-printf '%-44s %8s ms\n' "floor: sort of $statement_lines worksheet and statement lines" "$(ms "${median[statement_floor]}")"
+for f in "${formats[@]}"; do
+  printf '%-44s %8s ms\n' "floor, ${format_name[$f]}: sort of $(wc -l <"$work/statement-shuffled.$f") lines" \
+    "$(ms "${median[floor_$f]}")"
+done
 # Goals like 1.5 are compared in hundredths.
 within() {  # value, of, goal
   local goal_100
@@ -223,7 +241,7 @@ for c in "${cases[@]}"; do
   verdict=met
   within "$us" "$of" "${goal[$c]}" || verdict=MISSED
   what=floor
-  [[ ${base[$c]} == *floor ]] || what="of ${base[$c]}"
+  [[ ${base[$c]} == floor* ]] || what="of ${base[$c]}"
   printf '%-44s %8s ms  %3d.%02dx %s  goal within %sx: %s\n' "${title[$c]}" "$(ms "$us")" \
     $((ratio / 100)) $((ratio % 100)) "$what" "${goal[$c]}" "$verdict"
 done

@@ -9,7 +9,8 @@
 //                whose 32767 lines are all checks on 1010 (apply)
 //   import-new   how many entries that import should add
 //   statement/   cash account 1010 with 30000 outstanding checks, and
-//   statement.csv, statement.qif a statement of 20000 of them cleared (match)
+//   statement.csv, .qif, .ofx, .camt.xml
+//                a statement of 20000 of them cleared, in each format (match)
 //   cleared/     the same account once those 20000 are gone: every line of
 //                the statement finds no check on the bank side
 //
@@ -213,16 +214,44 @@ bool make_companies(const std::string& folder) {
     }
     std::string csv = "Date,Check,Description,Amount\n";
     std::string qif = "!Type:Bank\n";
+    // OFX 1 as banks write it, one element a line, closing tags left out.
+    std::string ofx =
+        "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\nCHARSET:1252\r\n"
+        "COMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n<OFX>\r\n<SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO"
+        "</STATUS><DTSERVER>20261201<LANGUAGE>ENG</SONRS></SIGNONMSGSRSV1>\r\n<BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS><CODE>0"
+        "<SEVERITY>INFO</STATUS>\r\n<STMTRS><CURDEF>USD<BANKACCTFROM><BANKID>021000021<ACCTID>4410001010<ACCTTYPE>CHECKING"
+        "</BANKACCTFROM>\r\n<BANKTRANLIST><DTSTART>20261101<DTEND>20261130\r\n";
+    std::string camt =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\">\n"
+        "<BkToCstmrStmt><GrpHdr><MsgId>BENCH-1</MsgId><CreDtTm>2026-12-01T06:00:00</CreDtTm></GrpHdr>\n<Stmt><Id>2026-11</Id>"
+        "<CreDtTm>2026-12-01T06:00:00</CreDtTm><FrToDt><FrDtTm>2026-11-01T00:00:00</FrDtTm><ToDtTm>2026-11-30T23:59:59</ToDtTm></FrToDt>\n"
+        "<Acct><Id><IBAN>DE89370400440532013000</IBAN></Id><Ccy>EUR</Ccy><Svcr><FinInstnId><BIC>COBADEFFXXX</BIC></FinInstnId></Svcr></Acct>\n"
+        "<Bal><Tp><CdOrPrtry><Cd>CLBD</Cd></CdOrPrtry></Tp><Amt Ccy=\"EUR\">1000.00</Amt><CdtDbtInd>CRDT</CdtDbtInd>"
+        "<Dt><Dt>2026-11-30</Dt></Dt></Bal>\n";
     for (std::size_t n = 0; n < cleared_ones.size(); ++n) {
         const Rec& check = outstanding[cleared_ones[n]];
         const int day = 1 + static_cast<int>(n * 30 / cleared_ones.size());
-        const std::string date = std::string("11/") + (day < 10 ? "0" : "") + std::to_string(day) + "/2026";
+        const std::string dd = std::string(day < 10 ? "0" : "") + std::to_string(day);
+        const std::string date = "11/" + dd + "/2026";
+        const std::string paid = check.amount.substr(check.amount.front() == '-' ? 1 : 0);
         csv += date + "," + check.key + ",CHECK " + check.key + "," + check.amount + "\n";
         qif += "D" + date + "\nT" + check.amount + "\nN" + check.key + "\nPCHECK " + check.key + "\n^\n";
+        ofx += "<STMTTRN>\r\n<TRNTYPE>CHECK\r\n<DTPOSTED>202611" + dd + "120000.000[-5:EST]\r\n<TRNAMT>" + check.amount +
+               "\r\n<FITID>" + std::to_string(900000 + n) + "\r\n<CHECKNUM>" + check.key + "\r\n<NAME>CHECK " + check.key +
+               "\r\n</STMTTRN>\r\n";
+        camt += "<Ntry><Amt Ccy=\"EUR\">" + paid + "</Amt><CdtDbtInd>DBIT</CdtDbtInd><Sts>BOOK</Sts><BookgDt><Dt>2026-11-" + dd +
+                "</Dt></BookgDt><ValDt><Dt>2026-11-" + dd + "</Dt></ValDt><AcctSvcrRef>" + std::to_string(900000 + n) +
+                "</AcctSvcrRef>\n<BkTxCd><Domn><Cd>PMNT</Cd><Fmly><Cd>ICHQ</Cd><SubFmlyCd>CCHQ</SubFmlyCd></Fmly></Domn></BkTxCd>"
+                "<NtryDtls><TxDtls><Refs><ChqNb>" + check.key + "</ChqNb></Refs><RmtInf><Ustrd>CHECK " + check.key +
+                "</Ustrd></RmtInf></TxDtls></NtryDtls></Ntry>\n";
     }
+    ofx += "</BANKTRANLIST>\r\n<LEDGERBAL><BALAMT>1000.00<DTASOF>20261130</LEDGERBAL>\r\n</STMTRS></STMTTRNRS></BANKMSGSRSV1>\r\n"
+           "</OFX>\r\n";
+    camt += "</Stmt>\n</BkToCstmrStmt>\n</Document>\n";
     ok = ok && demo::write_ledger(folder + "/statement", ledger) && write_side_files(folder + "/statement", "BA", outstanding, random) &&
          demo::write_ledger(folder + "/cleared", ledger) && write_side_files(folder + "/cleared", "BA", left, random) &&
-         write_text(folder + "/statement.csv", csv) && write_text(folder + "/statement.qif", qif);
+         write_text(folder + "/statement.csv", csv) && write_text(folder + "/statement.qif", qif) &&
+         write_text(folder + "/statement.ofx", ofx) && write_text(folder + "/statement.camt.xml", camt);
     if (!ok) std::fprintf(stderr, "make_bench_company: cannot write the companies into %s\n", folder.c_str());
     return ok;
 }
