@@ -27,7 +27,7 @@ std::string ofx1_opening(const std::string& eol) {
     return text;
 }
 
-// libofx reads the OFX; the amounts and dates come from the text, exactly.
+// OFX 1 and 2 alike: amounts exactly in cents, text as UTF-8 whatever the header's CHARSET says.
 TEST(StatementOfx, ReadsOfx1AndOfx2) {
     const std::string sgml =
         ofx1_opening("\r\n") +
@@ -74,8 +74,9 @@ TEST(StatementOfx, RefusesWhatItCannotReadByItsLine) {
         {ofx_head + replaced(ofx_trn, "-5.00", "-5.001") + ofx_tail, "14: TRNAMT \"-5.001\" is not an amount in cents (like -1234.56)"},
         {ofx_head + replaced(ofx_trn, "20261130", "20261131") + ofx_tail, "14: DTPOSTED \"20261131\" is not a date (YYYYMMDD)"},
         {ofx_head + replaced(ofx_trn, "<TRNAMT>-5.00", "") + ofx_tail, "14: a transaction without its amount (TRNAMT)"},
-        {ofx_head + ofx_trn + statement_end + ofx_head.substr(ofx_head.find("<STMTTRNRS>")) + ofx_trn + ofx_tail,
-         "0: the OFX holds 2 bank statements; match reads one"},
+        {ofx_head + ofx_trn + statement_end + replaced(ofx_head.substr(ofx_head.find("<STMTTRNRS>")), "<ACCTID>2", "<ACCTID>3") + ofx_trn +
+             ofx_tail,
+         "0: the OFX holds statements of 2 bank accounts (1 2, 1 3): --bank-account ID says which"},
     };
     for (const auto& [text, error] : cases) EXPECT_EQ(read_text(text).error, error) << text;
 }
