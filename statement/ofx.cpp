@@ -567,7 +567,8 @@ private:
         case Tag::intu_bid: qfx = true; break;
         default: break;
         }
-        if (above == Tag::banktranlist && tag != Tag::stmttrn && tag != Tag::dtstart && tag != Tag::dtend && statement()) {
+        if (above == Tag::banktranlist && tag != Tag::stmttrn && tag != Tag::stmttrnp && tag != Tag::dtstart && tag != Tag::dtend &&
+            statement()) {
             statement()->skipped.push_back({at, "", "not a transaction (<" + std::string(reinterpret_cast<const char*>(localname)) +
                                                         "> in the transaction list)"});
         }

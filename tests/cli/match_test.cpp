@@ -503,6 +503,8 @@ TEST(MatchDemo, TheThreeStatementFilesGiveOnePlan) {
         }
         plan.erase("statement");
         plan["ending_balance"].erase("plan");
+        // Of the three, only the OFX names its bank account.
+        plan["settings"].erase("bank_account");
         plans.push_back(plan);
     }
     EXPECT_EQ(plans[0]["lines"].size(), 22u);
