@@ -106,8 +106,9 @@ bool allowed_character(unsigned long c) {
 // The length of the entity or character reference at `at` ("&amp;",
 // "&#233;", "&#xE9;"), 0 when the '&' starts none XML knows without a DTD.
 std::size_t reference_length(std::string_view text, std::size_t at) {
-    const std::size_t end = text.find(';', at);
-    if (end == std::string_view::npos || end - at > 12) return 0;
+    // The longest reference is "&#x10FFFF;": a stray '&' looks no further.
+    const std::size_t end = text.substr(0, std::min(text.size(), at + 12)).find(';', at);
+    if (end == std::string_view::npos) return 0;
     const std::string_view body = text.substr(at + 1, end - at - 1);
     for (const std::string_view named : {"amp", "lt", "gt", "quot", "apos"}) {
         if (body == named) return end - at + 1;
@@ -201,6 +202,8 @@ public:
     }
 
 private:
+    static constexpr std::size_t max_depth = 256;
+
     struct Open {
         std::string_view name;
         Tag tag;
@@ -256,6 +259,11 @@ private:
         }
         if (tag == Tag::stmttrn) ++result_.transactions;
         close_value();
+        // As deep as libxml2 goes; deeper is no bank's statement.
+        if (open_.size() >= max_depth) {
+            result_.error = StatementError{line_now(), "elements nested more than " + std::to_string(max_depth) + " deep"};
+            return;
+        }
         if (!open_.empty()) open_.back().child = true;
         out_ += '<';
         out_ += name;
@@ -308,12 +316,17 @@ private:
         if (rest.starts_with("<![CDATA[")) {
             const std::size_t e = text_.find("]]>", i + 9);
             if (e == std::string_view::npos) return text_.size();
-            // Its text, escaped as any other.
-            for (const char c : text_.substr(i + 9, e - i - 9)) {
-                if (c == '&') put_text("&amp;");
+            // Its text, escaped as any other, its line ends LF as elsewhere.
+            const std::string_view data = text_.substr(i + 9, e - i - 9);
+            for (std::size_t k = 0; k < data.size(); ++k) {
+                const char c = data[k];
+                if (c == '\r') {
+                    if (k + 1 < data.size() && data[k + 1] == '\n') ++k;
+                    put_text("\n");
+                } else if (c == '&') put_text("&amp;");
                 else if (c == '<') put_text("&lt;");
                 else if (c == '>') put_text("&gt;");
-                else if (c == '\r' || c == '\n' || c == '\t' || static_cast<unsigned char>(c) >= 0x20) put_text(std::string_view(&c, 1));
+                else if (c == '\n' || c == '\t' || static_cast<unsigned char>(c) >= 0x20) put_text(std::string_view(&c, 1));
                 else put_text(" ");
             }
             return e + 3;
@@ -562,7 +575,7 @@ private:
             in_transaction_ = true;
             break;
         case Tag::ledgerbal:
-            if (statement() && (above == Tag::stmtrs || above == Tag::ccstmtrs)) statement()->ledger_line = at;
+            if (statement()) statement()->ledger_line = at;
             break;
         case Tag::intu_bid: qfx = true; break;
         default: break;

@@ -67,6 +67,8 @@ TEST(StatementOfx, RefusesWhatItCannotReadByItsLine) {
     const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
         return text.replace(text.find(from), from.size(), to);
     };
+    std::string nested;
+    for (int k = 0; k < 300; ++k) nested += "<A>";
     const std::pair<std::string, std::string> cases[] = {
         {ofx_head + ofx_trn, "14: the OFX ends before its </OFX>: the file is cut short"},
         {ofx_head + ofx_trn.substr(0, 40), "14: the OFX ends before its </OFX>: the file is cut short"},
@@ -84,6 +86,9 @@ TEST(StatementOfx, RefusesWhatItCannotReadByItsLine) {
          "12: the bank sent an error in place of the statement: \"Account locked\" (code 2000)"},
         {ofx_head + replaced(ofx_trn, "<NAME>x", "<STMTTRN>") + ofx_tail, "14: a transaction inside another"},
         {replaced(ofx_head, "<OFX>", "<BANK>") + ofx_trn + ofx_tail, "11: the OFX's first element is <BANK>, not <OFX>"},
+        {ofx_head + ofx_trn.substr(0, 9) + "\n" + std::string(2000, '&') + "\n" + replaced(ofx_trn, "<NAME>x", "") + ofx_tail,
+         "16: a transaction inside another"},
+        {ofx_head + nested + ofx_tail, "14: elements nested more than 256 deep"},
     };
     for (const auto& [text, error] : cases) EXPECT_EQ(read_text(text).error, error) << text;
 }
