@@ -899,6 +899,11 @@ StatementRead read_ofx_statement(std::string_view text, const ReadOptions& optio
         }
     }
 
+    // A statement written inside another keeps the file's order too.
+    if (read_from.size() > 1) {
+        std::stable_sort(s.lines.begin(), s.lines.end(), [](const StatementLine& a, const StatementLine& b) { return a.line < b.line; });
+    }
+
     // Lines after the </OFX>.
     const std::vector<std::string_view> after = split_lines(text.substr(normalized.end));
     for (std::size_t k = 0; k < after.size(); ++k) {
