@@ -17,8 +17,8 @@ packages=(g++ cmake make libgtest-dev libbenchmark-dev g++-mingw-w64-i686-posix 
           wine wine32:i386 xvfb xauth imagemagick)
 # The command line's arguments and its JSON output.
 packages+=(libcli11-dev nlohmann-json3-dev)
-# The bank's statement files that ledgpair match reads: OFX and CSV.
-packages+=(libofx-dev libcsv-dev libxml2-dev pkg-config)
+# The bank's statement files that ledgpair match reads: libxml2 for OFX and CAMT, libcsv for CSV.
+packages+=(libcsv-dev libxml2-dev pkg-config)
 # Wine's own fonts (Marlett for the caption buttons, the bitmap Courier and MS
 # Sans Serif): without them the window under Wine does not look as on Windows.
 packages+=(fonts-wine)

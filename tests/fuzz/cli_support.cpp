@@ -350,7 +350,7 @@ bool looks_like_ofx(std::string_view text) {
         }
         return true;
     };
-    return opens("OFXHEADER") || opens("<?XML") || opens("<OFX");
+    return opens("OFXHEADER") || opens("<?XML") || opens("<?OFX") || opens("<OFX");
 }
 
 void check_statement(std::string_view text, const statement::StatementRead& read) {

@@ -2,8 +2,8 @@
 # Runs the fuzz targets built in BUILD_DIR (the tree setup.sh makes with
 # clang and LEDGPAIR_FUZZ), each for SECONDS from its committed seeds and
 # regression cases, then replays everything it ran with every input timed:
-# one taking more than 100 ms of processor time fails (250 ms for OFX, see
-# below), as does any crash or failed property.
+# one taking more than 100 ms of processor time fails, as does any crash or
+# failed property.
 #
 #   tests/fuzz/run.sh BUILD_DIR SECONDS [--corpus DIR] [--parallel N] [TARGET...]
 #
@@ -69,12 +69,8 @@ run_one() {  # target: fuzz it, replay with timing, write a summary line
       tail -5 "$log" >> "$scratch/$name.summary"
     return 1
   fi
-  # The replay: every input of the corpus once, each timed. libofx hands each
-  # OFX file to an SGML parser that reads the whole OFX DTD afresh, 40 to 65 ms
-  # a file under the sanitizers before any of our code runs, so that target
-  # alone has more room.
+  # The replay: every input of the corpus once, each timed.
   local slow_ms=100
-  [ "$name" = statement_ofx ] && slow_ms=250
   LEDGPAIR_FUZZ_SLOW_MS=$slow_ms "$program" -runs=0 -rss_limit_mb=4096 -artifact_prefix="$artifacts/$name-slow-" \
     "${inputs_from[@]}" > "$log.replay" 2>&1
   status=$?
