@@ -107,8 +107,8 @@ std::string padded(std::string_view text, std::size_t width);
 // The number of lines a file's text has, as the readers count them.
 int line_count(std::string_view text);
 
-// Whether read_statement takes the text for OFX (which libofx reads from a
-// file of its own).
+// Whether the text opens as OFX or as XML (OFX 2 or CAMT.053): the XML
+// statements' target takes those, the other statement target the rest.
 bool looks_like_ofx(std::string_view text);
 
 // A statement read: an error whose line lies in the file, or lines whose

@@ -1,10 +1,11 @@
-// The bank's statement files `ledgpair match` reads, CSV and QIF (OFX has a
-// target of its own: libofx reads a real file): a file is refused by a line
-// it has, or read into lines of real dates, amounts that read back in every
-// style the reader takes, and UTF-8 texts of one line each. A statement read
-// is then matched against the default worksheet, which is refused with
-// every file unchanged or applied as planned; a fault's trailer after the
-// statement arms a write fault over the match's end (cli_support.h).
+// The bank's statement files `ledgpair match` reads that do not open as OFX
+// or XML (those have a target of their own): CSV, QIF, CAMT from its
+// <Document>. A file is refused by a line it has, or read into lines of real
+// dates, amounts that read back in every style the reader takes, and UTF-8
+// texts of one line each. A statement read is then matched against the
+// default worksheet, which is refused with every file unchanged or applied
+// as planned; a fault's trailer after the statement arms a write fault over
+// the match's end (cli_support.h).
 #include <cstring>
 #include <string_view>
 
@@ -28,7 +29,7 @@ void one_input(std::span<const std::uint8_t> input) {
     const statement::StatementRead read = statement::read_statement(text);
     fuzz_cli::check_statement(text, read);
     if (read.error) return;
-    FUZZ_CHECK(read.statement.format != "OFX");
+    FUZZ_CHECK(read.statement.format != "OFX" && read.statement.format != "QFX");
     // The plan as text and as JSON, each for half the inputs.
     fuzz_cli::check_match(read.statement, input.size() % 2 == 1, fault);
 }

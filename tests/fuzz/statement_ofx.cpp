@@ -1,7 +1,7 @@
-// OFX statements, read as `ledgpair match` reads them, from memory: OFX 1's
-// SGML made XML and parsed, or OFX 2's XML parsed, with every value the plan
-// rests on checked by its line. Inputs that are not OFX are the other
-// statement target's. A fault's trailer after the statement arms a write
+// OFX and the XML statements (CAMT.053), read as `ledgpair match` reads
+// them, from memory: OFX 1's SGML made XML and parsed, or the XML parsed,
+// with every value the plan rests on checked by its line. Inputs that open
+// as neither are the other statement target's. A fault's trailer after the statement arms a write
 // fault over the match's end.
 #include <string>
 #include <string_view>
