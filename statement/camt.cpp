@@ -1,6 +1,8 @@
 // CAMT.053, the ISO 20022 bank-to-customer statement, read with libxml2.
-// The file is parsed whole (no network, no DTD, no entities: a bank's
-// statement has none) and walked by the elements' local names, so that every
+// The file is parsed (no network, no DTD, no entities: a bank's statement
+// has none) into a tree from which each entry is read and cut away as it
+// closes, so that a year's entries never stand in memory at once; the tree
+// is walked by the elements' local names, so that every
 // version's namespace (camt.053.001.02 to .13) reads alike. A file may hold
 // several statements (one a day, say) of one account or more: one account's
 // are read as one statement, in the file's order.
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -34,7 +37,11 @@ using XmlError = xmlError*;
 // ---- The tree, by local names.
 
 bool is(Node n, std::string_view name) {
-    return n != nullptr && n->type == XML_ELEMENT_NODE && std::string_view(reinterpret_cast<const char*>(n->name)) == name;
+    if (n == nullptr || n->type != XML_ELEMENT_NODE) return false;
+    // Compared without measuring the node's name first: this runs for every
+    // child looked at.
+    const auto* own = reinterpret_cast<const char*>(n->name);
+    return std::strncmp(own, name.data(), name.size()) == 0 && own[name.size()] == '\0';
 }
 
 Node child(Node parent, std::string_view name) {
@@ -184,11 +191,20 @@ struct Part {
     Account account;
     std::optional<Balance> opening, closing;
     std::optional<Date> from, to;
+    // Its entries as they closed: their lines, those left out and what they
+    // inferred, or the first that could not be read. Whether the Stmt is of
+    // the account read is known only once the file is.
+    Statement entries;
+    std::optional<StatementError> entry_error;
+    std::size_t entry_count = 0;
 };
 
 class Reader {
 public:
-    explicit Reader(Statement& statement) : s_(statement) {}
+    explicit Reader(Statement& statement) : s_(&statement) {}
+
+    // Where read_entry puts what it reads.
+    void into(Statement& statement) { s_ = &statement; }
 
     std::optional<StatementError> error;
 
@@ -256,10 +272,7 @@ public:
                                                : child(sts, "Prtry") != nullptr ? text_of(child(sts, "Prtry"))
                                                                                 : text_of(sts);
         status = common::ascii_uppered(status);
-        if (sts == nullptr && !status_assumed_) {
-            s_.inferences.push_back({"entry status", "booked, as no Sts says otherwise", line});
-            status_assumed_ = true;
-        }
+        if (sts == nullptr) once({"entry status", "booked, as no Sts says otherwise", line});
         if (!status.empty() && status != "BOOK" && status != "PDNG" && status != "INFO" && status != "FUTR") {
             return fail(line_of(sts), "entry status " + quoted(status) + " is none of BOOK, PDNG, INFO, FUTR");
         }
@@ -308,16 +321,13 @@ public:
         if (status == "PDNG" || status == "INFO" || status == "FUTR") {
             const char* what = status == "PDNG" ? "a pending entry" : status == "INFO" ? "an entry for information only" : "an entry booked later";
             const std::string summary = status + " " + date.text + " " + amount_text(amount) + " " + l.description;
-            s_.skipped.push_back(skipped_line(line, summary, std::string(what) + " (Sts " + status + "), not booked"));
+            s_->skipped.push_back(skipped_line(line, summary, std::string(what) + " (Sts " + status + "), not booked"));
             return true;
         }
         if (date.node == nullptr) return fail(line, "an entry (Ntry) without its date (BookgDt or ValDt)");
         const auto day = camt_date(date.text);
         if (!day) return fail(line_of(date.node), std::string(booked != nullptr ? "BookgDt " : "ValDt ") + quoted(date.text) + " is not a date (2026-11-30)");
-        if (booked == nullptr && !value_dated_) {
-            s_.inferences.push_back({"date", "the value date (ValDt) where an entry has no booking date", line});
-            value_dated_ = true;
-        }
+        if (booked == nullptr) once({"date", "the value date (ValDt) where an entry has no booking date", line});
         l.date = *day;
 
         // A batch is many payments under one booking: no one check is it.
@@ -326,14 +336,20 @@ public:
             if (l.check.empty()) l.check = check_in_description(l.description);
             if (is_fee_naming_a_check(l.description)) l.check.clear();
         }
-        s_.lines.push_back(std::move(l));
+        s_->lines.push_back(std::move(l));
         return true;
     }
 
 private:
-    Statement& s_;
-    bool status_assumed_ = false;
-    bool value_dated_ = false;
+    Statement* s_;
+
+    // An inference said once, at the first entry that makes it.
+    void once(Inference inference) {
+        const auto& made = s_->inferences;
+        if (std::none_of(made.begin(), made.end(), [&](const Inference& i) { return i.what == inference.what; })) {
+            s_->inferences.push_back(std::move(inference));
+        }
+    }
 
     bool fail(int line, std::string reason) {
         error = StatementError{line, std::move(reason)};
@@ -375,14 +391,18 @@ private:
 
 // ---- libxml2.
 
-struct ParseErrors {
+// What the parse hands on: its first error, and each entry of a statement
+// as it closes, read into its Stmt's part.
+struct ParseState {
     std::optional<StatementError> first;
+    Reader* reader = nullptr;
+    std::vector<Part>* parts = nullptr;
 };
 
 // The parser's own handler, so that nothing reaches stderr and no global is set.
 void collect_error(void* data, XmlError error) {
     const auto* context = static_cast<xmlParserCtxtPtr>(data);
-    auto* errors = context == nullptr ? nullptr : static_cast<ParseErrors*>(context->_private);
+    auto* errors = context == nullptr ? nullptr : static_cast<ParseState*>(context->_private);
     if (errors == nullptr || error == nullptr || error->level < XML_ERR_ERROR || errors->first) return;
     errors->first = StatementError{error->line > 0 ? error->line : 0, collapse_blanks(error->message == nullptr ? "" : error->message)};
 }
@@ -397,6 +417,34 @@ void note_line(void* data, const xmlChar* name, const xmlChar* prefix, const xml
     }
 }
 
+// A statement's entry, read as it closes and then cut from the tree.
+void end_element(void* data, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri) {
+    auto* context = static_cast<xmlParserCtxtPtr>(data);
+    const xmlNodePtr node = context->node;
+    xmlSAX2EndElementNs(data, name, prefix, uri);
+    auto* state = static_cast<ParseState*>(context->_private);
+    if (node == nullptr || state == nullptr || state->reader == nullptr || !is(node, "Ntry") || !is(node->parent, "Stmt") ||
+        !is(node->parent->parent, "BkToCstmrStmt")) {
+        return;
+    }
+    std::vector<Part>& parts = *state->parts;
+    // The first part is made beforehand, its room for lines reserved.
+    if (parts.empty() || (parts.back().stmt != nullptr && parts.back().stmt != node->parent)) parts.emplace_back();
+    parts.back().stmt = node->parent;
+    Part& part = parts.back();
+    ++part.entry_count;
+    if (!part.entry_error) {
+        state->reader->into(part.entries);
+        if (!state->reader->read_entry(node)) part.entry_error = state->reader->error;
+    }
+    xmlUnlinkNode(node);
+    xmlFreeNode(node);
+    // libxml2 adds the next text to the last text node it made in place
+    // while these say how long it is; that node may have gone with the entry.
+    context->nodelen = 0;
+    context->nodemem = 0;
+}
+
 struct FreeContext {
     void operator()(xmlParserCtxtPtr c) const { xmlFreeParserCtxt(c); }
 };
@@ -405,8 +453,9 @@ struct FreeDocument {
 };
 using Document = std::unique_ptr<xmlDoc, FreeDocument>;
 
-// The parsed document, or why it is not XML.
-Document parse(std::string_view text, std::optional<StatementError>& error) {
+// The parsed document, its statements' entries read into `parts` and cut
+// away, or why it is not XML.
+Document parse(std::string_view text, Reader& reader, std::vector<Part>& parts, std::optional<StatementError>& error) {
     if (text.size() > static_cast<std::size_t>(INT_MAX)) {
         error = StatementError{0, "the file is too large for a CAMT statement"};
         return nullptr;
@@ -416,13 +465,14 @@ Document parse(std::string_view text, std::optional<StatementError>& error) {
         error = StatementError{0, "no memory to parse the CAMT file"};
         return nullptr;
     }
-    ParseErrors errors;
+    ParseState errors{{}, &reader, &parts};
     context->_private = &errors;
     context->sax->serror = collect_error;
     context->sax->startElementNs = note_line;
+    context->sax->endElementNs = end_element;
     // The text is UTF-8 whatever its declaration says; nothing is fetched,
     // no DTD is loaded and no entity expanded.
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC | XML_PARSE_COMPACT;
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC | XML_PARSE_COMPACT | XML_PARSE_NOBLANKS;
     Document doc(xmlCtxtReadMemory(context.get(), text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", options));
     if (!doc || !context->wellFormed || errors.first) {
         const int lines = static_cast<int>(split_lines(text).size());
@@ -458,9 +508,21 @@ std::string message_kind(Node message, std::string_view name_space) {
 }  // namespace
 
 StatementRead read_camt_statement(std::string_view text, const ReadOptions& options) {
+    StatementRead read;
+    Statement& s = read.statement;
+    s.format = "CAMT.053";
+    Reader reader(s);
+    std::vector<Part> read_parts;
+    // Room for every entry, counted by their tags: a year's lines are not moved as they come.
+    std::size_t tags = 0;
+    for (auto at = text.find("<Ntry>"); at != std::string_view::npos; at = text.find("<Ntry>", at + 6)) ++tags;
+    read_parts.reserve(1);
+    read_parts.emplace_back();
+    read_parts.back().entries.lines.reserve(tags);
     std::optional<StatementError> parse_error;
-    const Document doc = parse(text, parse_error);
+    const Document doc = parse(text, reader, read_parts, parse_error);
     if (!doc) return {{}, parse_error};
+    if (read_parts.front().stmt == nullptr) read_parts.clear();  // no entry closed in a statement
 
     Node root = xmlDocGetRootElement(doc.get());
     if (!is(root, "Document")) {
@@ -473,15 +535,12 @@ StatementRead read_camt_statement(std::string_view text, const ReadOptions& opti
     const bool statement_space = name_space.empty() || name_space.find("camt.053") != std::string_view::npos;
     if (!is(message, "BkToCstmrStmt") || !statement_space) return refused(line_of(message != nullptr ? message : root), message_kind(message, name_space));
 
-    StatementRead read;
-    Statement& s = read.statement;
-    s.format = "CAMT.053";
-    Reader reader(s);
-
     // Every Stmt's account first: the one asked for is read, the others listed.
     std::vector<Part> parts;
+    auto entries_read = read_parts.begin();
     for (Node stmt : children(message, "Stmt")) {
         Part part;
+        if (entries_read != read_parts.end() && entries_read->stmt == stmt) part = std::move(*entries_read++);
         part.stmt = stmt;
         if (!reader.read_account(stmt, part.account)) return {{}, reader.error};
         parts.push_back(std::move(part));
@@ -528,15 +587,21 @@ StatementRead read_camt_statement(std::string_view text, const ReadOptions& opti
     int joined = 0, first_line = 0;
     for (Part& part : parts) {
         if (!same_account(part.account, account)) {
-            const auto entries = children(part.stmt, "Ntry").size();
             s.skipped.push_back(skipped_line(line_of(part.stmt), "Stmt of account " + account_shown(part.account, true),
-                                             std::to_string(entries) + " entries of another account, not the statement's"));
+                                             std::to_string(part.entry_count) + " entries of another account, not the statement's"));
             continue;
         }
         if (!reader.read_period(part.stmt, part)) return {{}, reader.error};
         for (Node n = part.stmt->children; n != nullptr; n = n->next) {
             if (is(n, "Bal") && !reader.read_balance(n, part)) return {{}, reader.error};
-            if (is(n, "Ntry") && !reader.read_entry(n)) return {{}, reader.error};
+        }
+        if (part.entry_error) return {{}, part.entry_error};
+        Statement& entries = part.entries;
+        s.lines.insert(s.lines.end(), std::make_move_iterator(entries.lines.begin()), std::make_move_iterator(entries.lines.end()));
+        s.skipped.insert(s.skipped.end(), entries.skipped.begin(), entries.skipped.end());
+        for (Inference& i : entries.inferences) {
+            const bool made = std::any_of(s.inferences.begin(), s.inferences.end(), [&](const Inference& m) { return m.what == i.what; });
+            if (!made) s.inferences.push_back(std::move(i));
         }
         // A day's statement left out between two would leave its entries out unseen.
         if (previous != nullptr && previous->closing && part.opening && previous->closing->amount != part.opening->amount) {
