@@ -139,9 +139,9 @@ std::string plan_text(const MatchOptions& o, const statement::Statement& s, cons
     out += reading_text(s, context);
     out += "  line  date        check        amount  description             plan\n";
     for (const Decision& d : plan.decisions) {
-        char head[64];
-        std::snprintf(head, sizeof head, "%6d  %s  ", d.line->line, statement::iso_text(d.line->date).c_str());
-        out += head + padded(d.line->check, 6) + " " + common::right_justify(amount_text(d.line->amount), 12) + "  " +
+        std::string line_number = std::to_string(d.line->line);
+        if (line_number.size() < 6) line_number.insert(0, 6 - line_number.size(), ' ');
+        out += line_number + "  " + statement::iso_text(d.line->date) + "  " + padded(d.line->check, 6) + " " + common::right_justify(amount_text(d.line->amount), 12) + "  " +
                padded(common::first_characters(d.line->description, worksheet::description_width), worksheet::description_width) +
                "  " + decision_text(d) + "\n";
     }

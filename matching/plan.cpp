@@ -34,8 +34,10 @@ bool is_word_character(char c) { return common::is_ascii_alphanumeric(c) || stat
 // "NSF FEE", not in "TRANSFER".
 bool holds_words(std::string_view text, std::string_view word) {
     if (word.empty() || word.size() > text.size()) return false;
+    const char first = common::ascii_upper(word.front());
     for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
-        if (!common::equal_ignoring_case(text.substr(at, word.size()), word)) continue;
+        // The first letter alone turns most places away, cheaply.
+        if (common::ascii_upper(text[at]) != first || !common::equal_ignoring_case(text.substr(at, word.size()), word)) continue;
         const bool starts = at == 0 || !is_word_character(text[at - 1]) || !is_word_character(word.front());
         const bool ends = at + word.size() == text.size() || !is_word_character(text[at + word.size()]) || !is_word_character(word.back());
         if (starts && ends) return true;

@@ -207,15 +207,6 @@ bool named_month(const DateParts& p) {
 bool word_character(char c) { return common::is_ascii_alphanumeric(c); }
 
 // Whether `text` holds `word` as a whole word, case aside.
-bool holds_word(std::string_view text, std::string_view word) {
-    for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
-        if (!common::equal_ignoring_case(text.substr(at, word.size()), word)) continue;
-        const bool starts = at == 0 || !word_character(text[at - 1]);
-        const bool ends = at + word.size() == text.size() || !word_character(text[at + word.size()]);
-        if (starts && ends) return true;
-    }
-    return false;
-}
 
 // ---- Files that are no statement.
 
@@ -238,8 +229,19 @@ constexpr Signature signatures[] = {
 }  // namespace
 
 std::string iso_text(Date date) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+    // By hand: a plan writes one a line, and printf costs more than the rest of the line.
+    if (date.year < 0 || date.year > 9999 || date.month < 0 || date.month > 99 || date.day < 0 || date.day > 99) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+        return text;
+    }
+    std::string text = "0000-00-00";
+    const auto put = [&](std::size_t end, int value, int figures) {
+        for (int k = 0; k < figures; ++k, value /= 10) text[end - static_cast<std::size_t>(k)] = static_cast<char>('0' + value % 10);
+    };
+    put(3, date.year, 4);
+    put(6, date.month, 2);
+    put(9, date.day, 2);
     return text;
 }
 
@@ -416,10 +418,24 @@ std::string check_number(std::string_view text) {
 }
 
 bool is_fee_naming_a_check(std::string_view description) {
-    const auto any_of = [&](std::initializer_list<std::string_view> words) {
-        return std::any_of(words.begin(), words.end(), [&](std::string_view w) { return holds_word(description, w); });
+    // One walk over the description's words: this runs for every line of a statement.
+    const auto one_of = [](std::string_view word, std::initializer_list<std::string_view> words) {
+        return std::any_of(words.begin(), words.end(), [&](std::string_view w) { return common::equal_ignoring_case(word, w); });
     };
-    return any_of({"CHECK", "CHEQUE", "CHK", "CHQ", "ITEM"}) && any_of({"FEE", "FEES", "CHARGE", "RETURNED", "NSF", "STOP"});
+    bool check_word = false, charge_word = false;
+    for (std::size_t at = 0; at < description.size();) {
+        while (at < description.size() && !word_character(description[at])) ++at;
+        std::size_t end = at;
+        while (end < description.size() && word_character(description[end])) ++end;
+        const std::string_view word = description.substr(at, end - at);
+        if (!word.empty() && word.size() <= 8) {
+            check_word = check_word || one_of(word, {"CHECK", "CHEQUE", "CHK", "CHQ", "ITEM"});
+            charge_word = charge_word || one_of(word, {"FEE", "FEES", "CHARGE", "RETURNED", "NSF", "STOP"});
+            if (check_word && charge_word) return true;
+        }
+        at = end;
+    }
+    return false;
 }
 
 std::string check_in_description(std::string_view description) {
