@@ -690,24 +690,8 @@ StatementRead read_csv_statement(std::string_view text, const ReadOptions& optio
     }
     if (decimal_mark == ',') s.inferences.push_back({"decimal mark", "comma", comma_line});
 
-    std::optional<DateOrder> order = options.date_order;
-    if (!order) {
-        if (finder.conflict_line() != 0) {
-            return refused(finder.conflict_line(), "the dates are of no one order: this one and the lines before cannot all be real days "
-                                                   "(--date-order dmy or mdy says which is meant)");
-        }
-        if (finder.ambiguous()) {
-            return refused(0, "every date reads both day first and month first (no day above 12): --date-order dmy or mdy says which");
-        }
-        order = finder.order();
-        if (order) s.inferences.push_back({"date order", date_order_text(*order, finder), finder.settling_line()});
-    } else {
-        s.inferences.push_back({"date order", std::string(*order == DateOrder::day_first     ? "day first"
-                                                          : *order == DateOrder::month_first ? "month first"
-                                                                                             : "year first") +
-                                                  " (--date-order)",
-                                0});
-    }
+    std::optional<DateOrder> order;
+    if (auto refusal = settle_date_order(finder, options, order, s.inferences)) return {{}, std::move(refusal)};
 
     const std::string amount_example = decimal_mark == ',' ? "(like -1.234,56, (12,50) or 12,50 €)" : "(like -1,234.56, (12.50) or $12.50)";
     struct BalanceSeen {

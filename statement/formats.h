@@ -37,6 +37,11 @@ std::vector<std::string_view> split_lines(std::string_view text);
 // one, cut to 100 characters.
 SkippedLine skipped_line(int line, std::string_view text, std::string reason);
 
+// The file's date order: --date-order's, or the one all its dates allow,
+// said among the inferences; a refusal when they allow none or several.
+std::optional<StatementError> settle_date_order(const DateOrderFinder& finder, const ReadOptions& options, std::optional<DateOrder>& order,
+                                                std::vector<Inference>& inferences);
+
 inline StatementRead refused(int line, std::string reason) { return StatementRead{{}, StatementError{line, std::move(reason)}}; }
 
 }  // namespace statement

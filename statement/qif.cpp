@@ -207,22 +207,8 @@ StatementRead read_qif_statement(std::string_view text, const ReadOptions& optio
     for (const Transaction& t : transactions) {
         if (t.date_line != 0) finder.add(t.date, t.date_line);
     }
-    std::optional<DateOrder> order = options.date_order;
-    if (!order) {
-        if (finder.conflict_line() != 0) {
-            const int at = finder.conflict_line();
-            return refused(at, "the dates are of no one order: this one and the lines before cannot all be real days "
-                               "(--date-order dmy or mdy says which is meant)");
-        }
-        if (finder.ambiguous()) {
-            return refused(0, "every date reads both day first and month first (no day above 12): --date-order dmy or mdy says which");
-        }
-        order = finder.order();
-        if (order) s.inferences.push_back({"date order", date_order_text(*order, finder), finder.settling_line()});
-    } else {
-        s.inferences.push_back({"date order", std::string(*order == DateOrder::day_first ? "day first" : *order == DateOrder::month_first ? "month first" : "year first") +
-                                                  " (--date-order)", 0});
-    }
+    std::optional<DateOrder> order;
+    if (auto refusal = settle_date_order(finder, options, order, s.inferences)) return {{}, std::move(refusal)};
 
     for (const Transaction& t : transactions) {
         if (t.date_line == 0) return refused(t.line, "a transaction without its date (a D line)");

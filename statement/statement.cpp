@@ -324,6 +324,26 @@ std::optional<DateOrder> DateOrderFinder::order() const {
 
 bool DateOrderFinder::ambiguous() const { return any_ && numeric_ && conflict_line_ == 0 && std::popcount(orders_) > 1; }
 
+std::optional<StatementError> settle_date_order(const DateOrderFinder& finder, const ReadOptions& options, std::optional<DateOrder>& order,
+                                                std::vector<Inference>& inferences) {
+    order = options.date_order;
+    if (order) {
+        const char* said = *order == DateOrder::day_first ? "day first" : *order == DateOrder::month_first ? "month first" : "year first";
+        inferences.push_back({"date order", std::string(said) + " (--date-order)", 0});
+        return std::nullopt;
+    }
+    if (finder.conflict_line() != 0) {
+        return StatementError{finder.conflict_line(), "the dates are of no one order: this one and the lines before cannot all be real days "
+                                                      "(--date-order dmy or mdy says which is meant)"};
+    }
+    if (finder.ambiguous()) {
+        return StatementError{0, "every date reads both day first and month first (no day above 12): --date-order dmy or mdy says which"};
+    }
+    order = finder.order();
+    if (order) inferences.push_back({"date order", date_order_text(*order, finder), finder.settling_line()});
+    return std::nullopt;
+}
+
 std::string date_order_text(DateOrder order, const DateOrderFinder& finder) {
     if (finder.months_named()) return "months by name";
     const char* name = order == DateOrder::day_first ? "day first" : order == DateOrder::month_first ? "month first" : "year first";
