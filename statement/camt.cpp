@@ -70,6 +70,10 @@ std::vector<Node> children(Node parent, std::string_view name) {
 // The text right inside an element (CDATA too), blanks collapsed.
 std::string text_of(Node n) {
     if (n == nullptr) return {};
+    // Mostly one text node: read where it is, not gathered first.
+    if (n->children != nullptr && n->children->next == nullptr && n->children->type == XML_TEXT_NODE) {
+        return n->children->content == nullptr ? std::string() : collapse_blanks(reinterpret_cast<const char*>(n->children->content));
+    }
     std::string text;
     for (Node c = n->children; c != nullptr; c = c->next) {
         if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && c->content != nullptr) {
@@ -357,11 +361,11 @@ private:
     }
 
     // Amt with its CdtDbtInd: DBIT is money out.
-    bool signed_amount(Node holder, int line, const std::string& what, common::Cents& amount) {
+    bool signed_amount(Node holder, int line, std::string_view what, common::Cents& amount) {
         Node amt = child(holder, "Amt");
         Node indicator = child(holder, "CdtDbtInd");
-        if (amt == nullptr) return fail(line, what + " without its amount (Amt)");
-        if (indicator == nullptr) return fail(line, what + " without its CdtDbtInd (CRDT or DBIT)");
+        if (amt == nullptr) return fail(line, std::string(what) + " without its amount (Amt)");
+        if (indicator == nullptr) return fail(line, std::string(what) + " without its CdtDbtInd (CRDT or DBIT)");
         const std::string text = text_of(amt);
         const auto cents = camt_amount(text);
         if (!cents) return fail(line_of(amt), "Amt " + quoted(text) + " is not an amount in cents (like 1234.56)");
