@@ -25,7 +25,17 @@ namespace statement {
 
 namespace {
 
-using Node = const xmlNode*;
+// The document as this reader keeps it: elements by local name, each with
+// its own text and the line its start tag ends on (libxml2's tree is
+// heavier, and its lines stop at 65535, short of a year's statement).
+struct Element {
+    std::string name;
+    std::string text;  // the character data right inside it, CDATA too
+    int line = 0;
+    Element* parent = nullptr;
+    std::vector<std::unique_ptr<Element>> children;
+};
+using Node = const Element*;
 
 // libxml2 2.12 made the error it hands over const.
 #if LIBXML_VERSION >= 21200
@@ -36,18 +46,12 @@ using XmlError = xmlError*;
 
 // ---- The tree, by local names.
 
-bool is(Node n, std::string_view name) {
-    if (n == nullptr || n->type != XML_ELEMENT_NODE) return false;
-    // Compared without measuring the node's name first: this runs for every
-    // child looked at.
-    const auto* own = reinterpret_cast<const char*>(n->name);
-    return std::strncmp(own, name.data(), name.size()) == 0 && own[name.size()] == '\0';
-}
+bool is(Node n, std::string_view name) { return n != nullptr && n->name == name; }
 
 Node child(Node parent, std::string_view name) {
     if (parent == nullptr) return nullptr;
-    for (Node c = parent->children; c != nullptr; c = c->next) {
-        if (is(c, name)) return c;
+    for (const auto& c : parent->children) {
+        if (c->name == name) return c.get();
     }
     return nullptr;
 }
@@ -61,36 +65,16 @@ Node at(Node parent, std::initializer_list<std::string_view> path) {
 std::vector<Node> children(Node parent, std::string_view name) {
     std::vector<Node> found;
     if (parent == nullptr) return found;
-    for (Node c = parent->children; c != nullptr; c = c->next) {
-        if (is(c, name)) found.push_back(c);
+    for (const auto& c : parent->children) {
+        if (c->name == name) found.push_back(c.get());
     }
     return found;
 }
 
-// The text right inside an element (CDATA too), blanks collapsed.
-std::string text_of(Node n) {
-    if (n == nullptr) return {};
-    // Mostly one text node: read where it is, not gathered first.
-    if (n->children != nullptr && n->children->next == nullptr && n->children->type == XML_TEXT_NODE) {
-        return n->children->content == nullptr ? std::string() : collapse_blanks(reinterpret_cast<const char*>(n->children->content));
-    }
-    std::string text;
-    for (Node c = n->children; c != nullptr; c = c->next) {
-        if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && c->content != nullptr) {
-            text += reinterpret_cast<const char*>(c->content);
-        }
-    }
-    return collapse_blanks(text);
-}
+// The text right inside an element, blanks collapsed.
+std::string text_of(Node n) { return n == nullptr ? std::string() : collapse_blanks(n->text); }
 
-// An element's line as the parse noted it (see note_line); libxml2's own
-// stops at 65535, short of a year's statement.
-int line_of(Node n) {
-    if (n == nullptr) return 0;
-    if (n->type == XML_ELEMENT_NODE && n->_private != nullptr) return static_cast<int>(reinterpret_cast<std::intptr_t>(n->_private));
-    const long line = xmlGetLineNo(n);
-    return line > 0 && line < INT_MAX ? static_cast<int>(line) : 0;
-}
+int line_of(Node n) { return n == nullptr ? 0 : n->line; }
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -401,6 +385,26 @@ struct ParseState {
     std::optional<StatementError> first;
     Reader* reader = nullptr;
     std::vector<Part>* parts = nullptr;
+    Element top;              // holds the root element
+    Element* open = &top;     // the element the parse is inside
+    std::string root_namespace;
+    // The elements of entries read, made again for the next: a year's
+    // entries cost no allocation each.
+    std::vector<std::unique_ptr<Element>> spare;
+
+    std::unique_ptr<Element> made() {
+        if (spare.empty()) return std::make_unique<Element>();
+        std::unique_ptr<Element> e = std::move(spare.back());
+        spare.pop_back();
+        return e;
+    }
+    void recycle(std::unique_ptr<Element> e) {
+        for (auto& c : e->children) recycle(std::move(c));
+        e->children.clear();
+        e->name.clear();
+        e->text.clear();
+        spare.push_back(std::move(e));
+    }
 };
 
 // The parser's own handler, so that nothing reaches stderr and no global is set.
@@ -411,42 +415,46 @@ void collect_error(void* data, XmlError error) {
     errors->first = StatementError{error->line > 0 ? error->line : 0, collapse_blanks(error->message == nullptr ? "" : error->message)};
 }
 
-// Each element as it is made keeps the line its start tag ends on, as libxml2's would below 65535.
-void note_line(void* data, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri, int namespaces, const xmlChar** spaces,
-               int attributes, int defaulted, const xmlChar** values) {
-    xmlSAX2StartElementNs(data, name, prefix, uri, namespaces, spaces, attributes, defaulted, values);
+// Each element as it opens, with the line its start tag ends on.
+void start_element(void* data, const xmlChar* name, const xmlChar*, const xmlChar* uri, int, const xmlChar**, int, int, const xmlChar**) {
     const auto* context = static_cast<xmlParserCtxtPtr>(data);
-    if (context->node != nullptr && context->input != nullptr && context->input->line > 0) {
-        context->node->_private = reinterpret_cast<void*>(static_cast<std::intptr_t>(context->input->line));
-    }
+    auto* state = static_cast<ParseState*>(context->_private);
+    std::unique_ptr<Element> element = state->made();
+    element->name = reinterpret_cast<const char*>(name);
+    element->line = context->input != nullptr && context->input->line > 0 ? context->input->line : 0;
+    element->parent = state->open;
+    if (state->open == &state->top && state->top.children.empty() && uri != nullptr) state->root_namespace = reinterpret_cast<const char*>(uri);
+    state->open->children.push_back(std::move(element));
+    state->open = state->open->children.back().get();
 }
 
-// A statement's entry, read as it closes and then cut from the tree.
-void end_element(void* data, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri) {
-    auto* context = static_cast<xmlParserCtxtPtr>(data);
-    const xmlNodePtr node = context->node;
-    xmlSAX2EndElementNs(data, name, prefix, uri);
+void take_text(void* data, const xmlChar* text, int size) {
+    const auto* context = static_cast<xmlParserCtxtPtr>(data);
     auto* state = static_cast<ParseState*>(context->_private);
-    if (node == nullptr || state == nullptr || state->reader == nullptr || !is(node, "Ntry") || !is(node->parent, "Stmt") ||
-        !is(node->parent->parent, "BkToCstmrStmt")) {
-        return;
-    }
+    if (state->open != &state->top && size > 0) state->open->text.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
+}
+
+// An element as it closes; a statement's entry is read then and dropped.
+void end_element(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
+    const auto* context = static_cast<xmlParserCtxtPtr>(data);
+    auto* state = static_cast<ParseState*>(context->_private);
+    Element* node = state->open;
+    if (node == &state->top) return;
+    state->open = node->parent;
+    Element* stmt = node->parent;
+    if (node->name != "Ntry" || !is(stmt, "Stmt") || !is(stmt->parent, "BkToCstmrStmt")) return;
     std::vector<Part>& parts = *state->parts;
     // The first part is made beforehand, its room for lines reserved.
-    if (parts.empty() || (parts.back().stmt != nullptr && parts.back().stmt != node->parent)) parts.emplace_back();
-    parts.back().stmt = node->parent;
+    if (parts.empty() || (parts.back().stmt != nullptr && parts.back().stmt != stmt)) parts.emplace_back();
+    parts.back().stmt = stmt;
     Part& part = parts.back();
     ++part.entry_count;
     if (!part.entry_error) {
         state->reader->into(part.entries);
         if (!state->reader->read_entry(node)) part.entry_error = state->reader->error;
     }
-    xmlUnlinkNode(node);
-    xmlFreeNode(node);
-    // libxml2 adds the next text to the last text node it made in place
-    // while these say how long it is; that node may have gone with the entry.
-    context->nodelen = 0;
-    context->nodemem = 0;
+    state->recycle(std::move(stmt->children.back()));
+    stmt->children.pop_back();
 }
 
 struct FreeContext {
@@ -458,25 +466,29 @@ struct FreeDocument {
 using Document = std::unique_ptr<xmlDoc, FreeDocument>;
 
 // The parsed document, its statements' entries read into `parts` and cut
-// away, or why it is not XML.
-Document parse(std::string_view text, Reader& reader, std::vector<Part>& parts, std::optional<StatementError>& error) {
+// away, or why it is not XML. libxml2's own document is only what it makes
+// of a DTD, comments and the like.
+bool parse(std::string_view text, ParseState& state, std::optional<StatementError>& error) {
     if (text.size() > static_cast<std::size_t>(INT_MAX)) {
         error = StatementError{0, "the file is too large for a CAMT statement"};
-        return nullptr;
+        return false;
     }
     const std::unique_ptr<xmlParserCtxt, FreeContext> context(xmlNewParserCtxt());
     if (!context) {
         error = StatementError{0, "no memory to parse the CAMT file"};
-        return nullptr;
+        return false;
     }
-    ParseState errors{{}, &reader, &parts};
-    context->_private = &errors;
+    ParseState& errors = state;
+    context->_private = &state;
     context->sax->serror = collect_error;
-    context->sax->startElementNs = note_line;
+    context->sax->startElementNs = start_element;
     context->sax->endElementNs = end_element;
+    context->sax->characters = take_text;
+    context->sax->cdataBlock = take_text;
+    context->sax->ignorableWhitespace = take_text;
     // The text is UTF-8 whatever its declaration says; nothing is fetched,
     // no DTD is loaded and no entity expanded.
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC | XML_PARSE_COMPACT | XML_PARSE_NOBLANKS;
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
     Document doc(xmlCtxtReadMemory(context.get(), text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", options));
     if (!doc || !context->wellFormed || errors.first) {
         const int lines = static_cast<int>(split_lines(text).size());
@@ -484,15 +496,15 @@ Document parse(std::string_view text, Reader& reader, std::vector<Part>& parts, 
         e.line = std::min(e.line, lines);
         e.reason = "the CAMT file is not well-formed XML: " + e.reason;
         error = std::move(e);
-        return nullptr;
+        return false;
     }
     if (doc->intSubset != nullptr) {
         const auto at = text.find("<!DOCTYPE");
         const int line = at == std::string_view::npos ? 0 : static_cast<int>(split_lines(text.substr(0, at + 1)).size());
         error = StatementError{line, "the CAMT file declares a DTD (<!DOCTYPE>), which no bank's statement has"};
-        return nullptr;
+        return false;
     }
-    return doc;
+    return true;
 }
 
 // What an ISO 20022 message that is no statement is.
@@ -505,7 +517,7 @@ std::string message_kind(Node message, std::string_view name_space) {
     }
     std::string id(name_space.substr(name_space.rfind(':') == std::string_view::npos ? 0 : name_space.rfind(':') + 1));
     return "the file is an ISO 20022 message " + (id.empty() ? std::string() : id + " ") +
-           (message == nullptr ? std::string() : "(" + std::string(reinterpret_cast<const char*>(message->name)) + ") ") +
+           (message == nullptr ? std::string() : "(" + message->name + ") ") +
            "but no bank-to-customer statement (CAMT.053)";
 }
 
@@ -524,18 +536,18 @@ StatementRead read_camt_statement(std::string_view text, const ReadOptions& opti
     read_parts.emplace_back();
     read_parts.back().entries.lines.reserve(tags);
     std::optional<StatementError> parse_error;
-    const Document doc = parse(text, reader, read_parts, parse_error);
-    if (!doc) return {{}, parse_error};
+    ParseState state;
+    state.reader = &reader;
+    state.parts = &read_parts;
+    if (!parse(text, state, parse_error)) return {{}, parse_error};
     if (read_parts.front().stmt == nullptr) read_parts.clear();  // no entry closed in a statement
 
-    Node root = xmlDocGetRootElement(doc.get());
+    Node root = state.top.children.empty() ? nullptr : state.top.children.front().get();
     if (!is(root, "Document")) {
-        return refused(line_of(root), "the XML's root is <" + std::string(root == nullptr ? "" : reinterpret_cast<const char*>(root->name)) +
-                                          ">, not the <Document> of a CAMT statement");
+        return refused(line_of(root), "the XML's root is <" + (root == nullptr ? std::string() : root->name) + ">, not the <Document> of a CAMT statement");
     }
-    const std::string_view name_space = root->ns != nullptr && root->ns->href != nullptr ? reinterpret_cast<const char*>(root->ns->href) : "";
-    Node message = root->children;
-    while (message != nullptr && message->type != XML_ELEMENT_NODE) message = message->next;
+    const std::string_view name_space = state.root_namespace;
+    Node message = root->children.empty() ? nullptr : root->children.front().get();
     const bool statement_space = name_space.empty() || name_space.find("camt.053") != std::string_view::npos;
     if (!is(message, "BkToCstmrStmt") || !statement_space) return refused(line_of(message != nullptr ? message : root), message_kind(message, name_space));
 
@@ -596,8 +608,8 @@ StatementRead read_camt_statement(std::string_view text, const ReadOptions& opti
             continue;
         }
         if (!reader.read_period(part.stmt, part)) return {{}, reader.error};
-        for (Node n = part.stmt->children; n != nullptr; n = n->next) {
-            if (is(n, "Bal") && !reader.read_balance(n, part)) return {{}, reader.error};
+        for (const auto& n : part.stmt->children) {
+            if (is(n.get(), "Bal") && !reader.read_balance(n.get(), part)) return {{}, reader.error};
         }
         if (part.entry_error) return {{}, part.entry_error};
         Statement& entries = part.entries;
