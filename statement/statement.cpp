@@ -113,6 +113,13 @@ std::optional<DateParts> date_parts(std::string_view text) {
         text = text.substr(0, t);
     }
     DateParts parts;
+    // Eight figures of a year of this century or the last, then the month
+    // and the day: "20261130", as some banks write every date.
+    if (text.size() == 8 && all_digits(text) && (text.starts_with("19") || text.starts_with("20"))) {
+        parts.pieces = {text.substr(0, 4), text.substr(4, 2), text.substr(6, 2)};
+        parts.separators = {'-', '-'};
+        return parts;
+    }
     std::size_t i = 0;
     char separator = 0;
     while (i < text.size()) {

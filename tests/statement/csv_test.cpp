@@ -163,6 +163,18 @@ TEST(StatementCsv, ReadsTheExportsOfBanksAsTheyAre) {
           "columns: date = Datum (not Rentedatum), description = Naam tegenpartij, memo = Omschrijving-1, amount = Bedrag, balance = Saldo na trn (line 1)",
           "decimal mark: comma (line 2)", "date order: year first"},
          {}},
+        {"another Dutch bank: eight-figure dates, Af Bij signing unsigned amounts",
+         "\"Datum\",\"Naam / Omschrijving\",\"Rekening\",\"Tegenrekening\",\"Code\",\"Af Bij\",\"Bedrag (EUR)\",\"Mutatiesoort\",\"Mededelingen\"\n"
+         "\"20261130\",\"Albert Heijn\",\"NL20INGB0001234567\",\"\",\"BA\",\"Af\",\"12,50\",\"Betaalautomaat\",\"Pasvolgnr: 001\"\n"
+         "\"20261129\",\"Salaris\",\"NL20INGB0001234567\",\"NL99ABNA0123456789\",\"OV\",\"Bij\",\"2500,00\",\"Overschrijving\",\"Loon november\"\n",
+         {"2 2026-11-30 -1250  Af|Albert Heijn|Pasvolgnr: 001", "3 2026-11-29 250000  Bij|Salaris|Loon november"},
+         "",
+         {"separator: comma (line 1)",
+          "columns: date = Datum, description = Naam / Omschrijving, memo = Mededelingen, amount = Bedrag (EUR), type = Af Bij (line 1)",
+          "sign: amounts written without a sign; Af Bij says which are money out (debit, DR, D, S, Af) and which money in (credit, CR, C, H, "
+          "Bij) (line 1)",
+          "decimal mark: comma (line 2)", "date order: year first"},
+         {}},
         {"a French bank: Débit and Crédit, blanks grouping thousands",
          "Date opération;Date valeur;Libellé;Débit;Crédit\n"
          "02/11/2026;03/11/2026;PRLV EDF;-45,10;\n"

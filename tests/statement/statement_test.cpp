@@ -60,6 +60,9 @@ TEST(StatementDate, ReadsEachFormInTheOrdersItFits) {
         {"11/30'26", mdy, std::nullopt, Date{2026, 11, 30}},
         {"6/ 1' 0", dmy | mdy, Date{2000, 1, 6}, Date{2000, 6, 1}},
         {"11/30/2026 12:00:00 AM", mdy, std::nullopt, Date{2026, 11, 30}},
+        {"20261130", ymd, std::nullopt, std::nullopt},
+        {"30112026", 0, std::nullopt, std::nullopt},
+        {"20261330", 0, std::nullopt, std::nullopt},
         {"2026-02-29", 0, std::nullopt, std::nullopt},
         {"31/11/2026", 0, std::nullopt, std::nullopt},
         {"11/30-2026x", 0, std::nullopt, std::nullopt},
@@ -73,6 +76,7 @@ TEST(StatementDate, ReadsEachFormInTheOrdersItFits) {
         EXPECT_EQ(statement::read_statement_date(c.text, DateOrder::month_first), c.month_first) << c.text;
     }
     EXPECT_EQ(statement::read_statement_date("2026/12/02", DateOrder::year_first), (Date{2026, 12, 2}));
+    EXPECT_EQ(statement::read_statement_date("20261130", DateOrder::year_first), (Date{2026, 11, 30}));
     EXPECT_EQ(statement::read_statement_date("2026-11-30T10:00:00+01:00", DateOrder::year_first), (Date{2026, 11, 30}));
 }
 
