@@ -117,9 +117,9 @@ OpenResult open_account(const std::string& data_directory, common::Access access
     return OpenResult::opened;
 }
 
-std::optional<WriteFailure> close_account() {
+std::optional<WriteFailure> close_account(const std::vector<Companion>& companions) {
     common::close_all_files();
-    std::optional<WriteFailure> failed = rewrite_worksheet();
+    std::optional<WriteFailure> failed = rewrite_worksheet(companions);
     state().no_worksheet = false;
     common::close_all_files();
     return failed;

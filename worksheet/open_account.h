@@ -34,7 +34,8 @@ bool choose_account(const std::string& data_directory);
 // (nothing is written while the no-worksheet flag is set, which it clears)
 // and closes every file again; the account is no longer held. The lines
 // stay in memory as they were. Nothing when written, else what failed.
-std::optional<WriteFailure> close_account();
+// The companions change with the worksheet or not at all (rewrite_worksheet).
+std::optional<WriteFailure> close_account(const std::vector<Companion>& companions = {});
 
 // Leaves the open account without writing anything: every file closed, the
 // account no longer held.

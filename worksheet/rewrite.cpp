@@ -40,9 +40,35 @@ std::array<Replacement, 4> replacements(std::string_view data_directory, std::st
     }};
 }
 
-// Present only while the four new files are complete and not yet all in place.
+// Present only while the four new files and the companions are complete and
+// not yet all in place.
 std::string ready_marker(std::string_view data_directory, std::string_view stem) {
     return std::string(data_directory) + "\\BA" + std::string(stem) + ".rewrite-ready";
+}
+
+// The companions of a rewrite begun, a name a line, written before any of
+// them: an interrupted rewrite's are found by it, whether they are to go into
+// place or away.
+std::string companion_list(std::string_view data_directory, std::string_view stem) {
+    return std::string(data_directory) + "\\BA" + std::string(stem) + ".rewrite-companions";
+}
+
+// The companions a list names; none when it cannot be read.
+std::vector<std::string> listed_companions(const std::string& marker) {
+    std::vector<std::string> names;
+    const platform::FileHandle file = platform::open_existing_file(marker, platform::Sharing::read);
+    if (file == platform::no_file) return names;
+    std::string text;
+    char buffer[4096];
+    std::size_t got = 0;
+    for (std::uint64_t at = 0; platform::read_file(file, at, buffer, sizeof buffer, got) && got > 0; at += got) text.append(buffer, got);
+    platform::close_file(file);
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        if (end > from) names.push_back(text.substr(from, end - from));
+        from = end + 1;
+    }
+    return names;
 }
 
 struct SideBytes {
@@ -108,9 +134,18 @@ void discard(const std::array<Replacement, 4>& files) {
 // takes the new files away again (`undo_before_first`), so the old
 // worksheet stands as it was; once one is made, the rest is the next
 // opening's to finish.
-std::optional<WriteFailure> put_in_place(const std::array<Replacement, 4>& files, const std::string& marker, bool undo_before_first) {
+void discard_companions(const std::vector<std::string>& companions) {
+    for (const auto& name : companions) {
+        if (platform::file_exists(companion_beside(name))) platform::delete_file(companion_beside(name));
+    }
+}
+
+std::optional<WriteFailure> put_in_place(const std::array<Replacement, 4>& files, const std::vector<std::string>& companions,
+                                         const std::string& marker, const std::string& list, bool undo_before_first) {
     bool moved_any = false;
-    for (const auto& f : files) {
+    std::vector<Replacement> all(files.begin(), files.end());
+    for (const auto& name : companions) all.push_back({companion_beside(name), name, 1});
+    for (const auto& f : all) {
         if (!platform::file_exists(f.fresh)) continue;
         if (platform::replace_file(f.fresh, f.final)) {
             moved_any = true;
@@ -119,11 +154,15 @@ std::optional<WriteFailure> put_in_place(const std::array<Replacement, 4>& files
         auto failed = failure(f.final, true);
         if (undo_before_first && !moved_any && platform::delete_file(marker)) {
             discard(files);
+            discard_companions(companions);
+            if (platform::file_exists(list)) platform::delete_file(list);
             failed->completed_at_next_opening = false;
         }
         return failed;
     }
     if (!platform::delete_file(marker)) return failure(marker, true);
+    // Gone last: a rewrite interrupted before finds its companions by it.
+    if (platform::file_exists(list) && !platform::delete_file(list)) return failure(list, true);
     return std::nullopt;
 }
 
@@ -132,10 +171,16 @@ std::optional<WriteFailure> put_in_place(const std::array<Replacement, 4>& files
 std::optional<WriteFailure> finish_interrupted_rewrite(std::string_view data_directory, std::string_view stem) {
     const auto files = replacements(data_directory, stem);
     const std::string marker = ready_marker(data_directory, stem);
-    if (platform::file_exists(marker)) return put_in_place(files, marker, false);
+    const std::string list = companion_list(data_directory, stem);
+    const std::vector<std::string> companions = listed_companions(list);
+    if (platform::file_exists(marker)) return put_in_place(files, companions, marker, list, false);
     for (const auto& f : files) {
         if (platform::file_exists(f.fresh) && !platform::delete_file(f.fresh)) return failure(f.fresh);
     }
+    for (const auto& name : companions) {
+        if (platform::file_exists(companion_beside(name)) && !platform::delete_file(companion_beside(name))) return failure(companion_beside(name));
+    }
+    if (platform::file_exists(list) && !platform::delete_file(list)) return failure(list);
     return std::nullopt;
 }
 
@@ -150,9 +195,16 @@ FileNames files_to_read(std::string_view data_directory, std::string_view stem) 
     return names;
 }
 
+std::string companion_beside(const std::string& name) { return name + ".rewrite-new"; }
+
+std::string companion_to_read(std::string_view data_directory, std::string_view stem, const std::string& name) {
+    if (platform::file_exists(ready_marker(data_directory, stem)) && platform::file_exists(companion_beside(name))) return companion_beside(name);
+    return name;
+}
+
 namespace {
 
-std::optional<WriteFailure> write_new_worksheet(const Worksheet& ws) {
+std::optional<WriteFailure> write_new_worksheet(const Worksheet& ws, const std::vector<Companion>& companions) {
     const std::string stem(common::trim_blanks(ws.chosen_account));
     const auto files = replacements(ws.folder, stem);
     const std::string marker = ready_marker(ws.folder, stem);
@@ -162,6 +214,13 @@ std::optional<WriteFailure> write_new_worksheet(const Worksheet& ws) {
 
     // Begun, it runs to its end: an interrupt waits for it.
     const platform::InterruptsHeld interrupts_wait;
+    std::vector<std::string> names;
+    std::vector<std::uint8_t> listed;
+    for (const auto& c : companions) {
+        names.push_back(c.name);
+        listed.insert(listed.end(), c.name.begin(), c.name.end());
+        listed.push_back('\n');
+    }
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (auto error = write_whole_file(files[i].fresh, files[i].record_length, *contents[i])) {
             // The old worksheet stays as it was.
@@ -169,21 +228,39 @@ std::optional<WriteFailure> write_new_worksheet(const Worksheet& ws) {
             return failure(files[i].final, false, std::move(*error));
         }
     }
+    const std::string list = companion_list(ws.folder, stem);
+    const auto undo = [&] {
+        discard(files);
+        discard_companions(names);
+        if (platform::file_exists(list)) platform::delete_file(list);
+    };
+    if (!companions.empty()) {
+        if (auto error = write_whole_file(list, 1, listed)) {
+            undo();
+            return failure(list, false, std::move(*error));
+        }
+    }
+    for (const auto& c : companions) {
+        if (auto error = write_whole_file(companion_beside(c.name), 1, c.bytes)) {
+            undo();
+            return failure(c.name, false, std::move(*error));
+        }
+    }
     if (auto error = write_whole_file(marker, 1, {})) {
         if (platform::file_exists(marker)) platform::delete_file(marker);
-        discard(files);
+        undo();
         return failure(marker, false, std::move(*error));
     }
-    return put_in_place(files, marker, true);
+    return put_in_place(files, names, marker, list, true);
 }
 
 }  // namespace
 
-std::optional<WriteFailure> rewrite_worksheet() {
+std::optional<WriteFailure> rewrite_worksheet(const std::vector<Companion>& companions) {
     Worksheet& ws = state();
     common::close_all_files();
     std::optional<WriteFailure> failed;
-    if (!ws.no_worksheet && ws.may_write_back) failed = write_new_worksheet(ws);
+    if (!ws.no_worksheet && ws.may_write_back) failed = write_new_worksheet(ws, companions);
     ws.no_worksheet = false;
     common::close_all_files();
     let_account_go();

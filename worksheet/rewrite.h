@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+#include <cstdint>
 
 #include "platform/files.h"
 #include "worksheet/lines.h"
@@ -28,7 +30,25 @@ struct WriteFailure {
 // when all four are complete, so an interruption leaves either the old
 // worksheet or the new one; an interrupt of the program waits for the end.
 // Nothing when the worksheet was written (or there was nothing to write).
-std::optional<WriteFailure> rewrite_worksheet();
+//
+// Companions are files of a front's own (the command line's history of the
+// account, say) that must change with the worksheet or not at all: each is
+// written beside its final name first, listed in the rewrite's marker, and
+// moved into place after the four worksheet files, by the rewrite or by the
+// next opening that finishes it. A companion's name is in host form.
+struct Companion {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+};
+std::optional<WriteFailure> rewrite_worksheet(const std::vector<Companion>& companions = {});
+
+// Where a companion is written before it is moved into place.
+std::string companion_beside(const std::string& name);
+
+// A companion as it stands once an interrupted rewrite is finished: its new
+// file where the rewrite was interrupted after everything was complete, its
+// own name otherwise (as files_to_read, for a look that finishes nothing).
+std::string companion_to_read(std::string_view data_directory, std::string_view stem, const std::string& name);
 
 // Completes a rewrite that was interrupted after its new files were
 // complete, or discards the new files of one interrupted before that. Runs

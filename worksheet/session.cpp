@@ -68,7 +68,7 @@ Session& Session::operator=(Session&& other) noexcept {
 
 Session::~Session() { discard(); }
 
-std::optional<WriteFailure> Session::commit() {
+std::optional<WriteFailure> Session::commit(const std::vector<Companion>& companions) {
     if (!open_) return std::nullopt;
     if (purpose_ == Purpose::look) {
         discard();
@@ -77,7 +77,7 @@ std::optional<WriteFailure> Session::commit() {
     open_ = false;
     const std::string folder = state().folder;
     const std::string stem(common::trim_blanks(state().chosen_account));
-    std::optional<WriteFailure> failed = close_account();
+    std::optional<WriteFailure> failed = close_account(companions);
     // The rewrite let the account go: it is held again while the files the
     // opening made are taken away, unless another program has it by now.
     if (failed && !failed->completed_at_next_opening && !created_.empty() &&

@@ -40,7 +40,9 @@ public:
     // when written, else what failed; unless the failure leaves the new
     // worksheet for the next opening to put in place, every file is then as
     // it was. A look only ends.
-    std::optional<WriteFailure> commit();
+    // The companions go in with the worksheet or not at all
+    // (rewrite_worksheet).
+    std::optional<WriteFailure> commit(const std::vector<Companion>& companions = {});
 
     // Ends the session leaving every file as it was.
     void discard();

@@ -69,7 +69,13 @@ int main(int argc, char** argv) {
 
     char word = 0;
     if (!say(report, 'r') || ::read(go, &word, 1) != 1) return 4;
-    worksheet::close_account();
+    // A companion as large as a side, so that kills fall in its writing too.
+    std::vector<std::uint8_t> history;
+    for (int i = 0; history.size() < 1700000; ++i) {
+        const std::string line = "entry " + std::to_string(i) + " of this month\n";
+        history.insert(history.end(), line.begin(), line.end());
+    }
+    worksheet::close_account({{folder + "\\history.log", history}});
     say(report, 'd');
     return 0;
 }

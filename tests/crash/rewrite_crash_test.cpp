@@ -1,7 +1,8 @@
 // Leaving an account killed at random moments, as a power cut would stop it:
 // a child process rewriting two full sides gets SIGKILL, then opening the
 // account (which finishes or discards what the kill left) must find the old
-// worksheet or the new one, byte for byte, and no file besides its four.
+// worksheet or the new one, byte for byte, with the companion file the
+// rewrite carries old or new alongside, and no file besides those five.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -33,7 +34,7 @@ namespace {
 
 using namespace testing_support;
 
-const char* const file_names[] = {"BA1010", "BA1010.IDX", "BO1010", "BO1010.IDX"};
+const char* const file_names[] = {"BA1010", "BA1010.IDX", "BO1010", "BO1010.IDX", "history.log"};
 using FileSet = std::vector<Bytes>;
 
 FileSet read_set(const TempDir& dir) {
@@ -140,6 +141,7 @@ protected:
         // Two full sides, each with keys of its own.
         write_side(dir, "BA", "1010", side_of_size(worksheet::max_entries, ""));
         write_side(dir, "BO", "1010", side_of_keys(worksheet::max_entries, [](int i) { return "C" + std::to_string(10000 + i); }));
+        dir.write("history.log", bytes_of("the month before\n"));
         old_set = read_set(dir);
         old_names = dir.names();
         old_shown = open_and_look(dir);
