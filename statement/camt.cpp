@@ -1,19 +1,17 @@
 // CAMT.053, the ISO 20022 bank-to-customer statement, read with libxml2.
 // The file is parsed (no network, no DTD, no entities: a bank's statement
-// has none) into a tree from which each entry is read and cut away as it
-// closes, so that a year's entries never stand in memory at once; the tree
-// is walked by the elements' local names, so that every
-// version's namespace (camt.053.001.02 to .13) reads alike. A file may hold
-// several statements (one a day, say) of one account or more: one account's
-// are read as one statement, in the file's order.
-#include <libxml/SAX2.h>
+// has none) into a light tree of this reader's own, from which each entry is
+// read and cut away as it closes, so that a year's entries never stand in
+// memory at once. The tree is walked by the elements' local names, so that
+// every version's namespace (camt.053.001.02 to .13) reads alike. A file may
+// hold several statements (one a day, say) of one account or more: one
+// account's are read as one statement, in the file's order.
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -478,7 +476,6 @@ bool parse(std::string_view text, ParseState& state, std::optional<StatementErro
         error = StatementError{0, "no memory to parse the CAMT file"};
         return false;
     }
-    ParseState& errors = state;
     context->_private = &state;
     context->sax->serror = collect_error;
     context->sax->startElementNs = start_element;
@@ -490,9 +487,9 @@ bool parse(std::string_view text, ParseState& state, std::optional<StatementErro
     // no DTD is loaded and no entity expanded.
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
     Document doc(xmlCtxtReadMemory(context.get(), text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", options));
-    if (!doc || !context->wellFormed || errors.first) {
+    if (!doc || !context->wellFormed || state.first) {
         const int lines = static_cast<int>(split_lines(text).size());
-        StatementError e = errors.first.value_or(StatementError{0, "libxml2 cannot read it"});
+        StatementError e = state.first.value_or(StatementError{0, "libxml2 cannot read it"});
         e.line = std::min(e.line, lines);
         e.reason = "the CAMT file is not well-formed XML: " + e.reason;
         error = std::move(e);

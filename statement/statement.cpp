@@ -336,7 +336,7 @@ std::optional<StatementError> settle_date_order(const DateOrderFinder& finder, c
     order = options.date_order;
     if (order) {
         const char* said = *order == DateOrder::day_first ? "day first" : *order == DateOrder::month_first ? "month first" : "year first";
-        inferences.push_back({"date order", std::string(said) + " (--date-order)", 0});
+        inferences.push_back({"date order", std::string(said) + " (" + options.date_order_from + ")", 0});
         return std::nullopt;
     }
     if (finder.conflict_line() != 0) {

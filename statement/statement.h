@@ -100,6 +100,7 @@ struct StatementRead {
 // leaves open.
 struct ReadOptions {
     std::optional<DateOrder> date_order;  // --date-order
+    std::string date_order_from = "--date-order";  // who said it, as the inference names them
     // --columns: what each column is, in order: date, description, amount,
     // debit, credit, balance, check, type, memo, or skip. Given, a CSV is
     // taken as having no header row unless its first row names the columns.

@@ -134,6 +134,7 @@ int run(const MatchOptions& o) {
     if (o.no_default_adjust) used.default_adjust = false;
     statement::ReadOptions reading;
     reading.date_order = used.date_order;
+    if (!p.date_order && used.date_order) reading.date_order_from = "remembered";
     reading.columns = used.columns;
     reading.bank_account = o.bank_account.empty() ? remembered.settings.bank_account : o.bank_account;
     reading.ending_given = p.ending.has_value();

@@ -429,7 +429,7 @@ TEST_F(MatchTest, WhatReadTheStatementsIsRemembered) {
     EXPECT_EQ(plan["settings"]["remembered"], "date order dmy, adjustment words wire in, remembered in " + dir.file("ledgpair-1010.ini"));
     EXPECT_EQ(plan["settings"]["adjust_words"].back(), "wire in");
     EXPECT_EQ(plan["lines"][1]["action"], "entered_before");
-    EXPECT_EQ(plan["statement"]["inferences"][2]["value"], "day first (--date-order)");
+    EXPECT_EQ(plan["statement"]["inferences"][2]["value"], "day first (remembered)");
 
     const struct {
         const char* text;
@@ -543,6 +543,7 @@ TEST(MatchDemo, ADayFirstFileWithNoDayAbove12NeedsItsOrderOnce) {
     const Outcome again = ledgpair({"match", dir.file("c"), "1010", file});
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_NE(again.out.find("settings: date order dmy"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("date order: day first (remembered)"), std::string::npos) << again.out;
 }
 
 // The month's routine: import, match, the deposit in transit, the ending
