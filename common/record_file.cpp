@@ -86,6 +86,26 @@ std::vector<std::uint8_t> read_records(RecordFile file, int first, int count) {
     return bytes;
 }
 
+std::vector<std::uint8_t> read_whole_file(RecordFile file, bool& read) {
+    read = true;
+    const OpenFile* f = find(file);
+    if (!f) return {};
+    const std::int64_t size = platform::file_size(f->handle);
+    if (size < 0) {
+        read = false;
+        return {};
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    std::size_t got = 0;
+    for (std::size_t at = 0; at < bytes.size(); at += got) {
+        if (!platform::read_file(f->handle, at, bytes.data() + at, bytes.size() - at, got) || got == 0) {
+            read = false;
+            return {};
+        }
+    }
+    return bytes;
+}
+
 bool write_records(RecordFile file, int first, std::span<const std::uint8_t> bytes) {
     const OpenFile* f = find(file);
     if (!f || first < 1) return false;

@@ -49,6 +49,10 @@ bool record_in_file(RecordFile file, int r);
 // Empty when the file is not open.
 std::vector<std::uint8_t> read_records(RecordFile file, int first, int count);
 
+// Every byte of the file as it stands, a partial last record too. Empty
+// when the file is not open (or empty); false in `read` when a read failed.
+std::vector<std::uint8_t> read_whole_file(RecordFile file, bool& read);
+
 // Writes whole records starting at record `first`; `bytes` holds a multiple of
 // the record length.
 bool write_records(RecordFile file, int first, std::span<const std::uint8_t> bytes);

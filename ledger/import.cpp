@@ -21,10 +21,14 @@ using controls::bank_description_box;
 using controls::bank_key_box;
 
 // Hands the pending check to add-or-replace, as typing it would.
-void write_pending(common::Cents total, ImportResult& result) {
+void write_pending(common::Cents total, ImportResult& result, const LeaveOut& leave_out) {
     std::string& amount = worksheet::edit_buffer(bank_amount_box);
     amount = common::format_cents(total, common::amount_mask);
     if (total == 0) return;
+    if (leave_out && leave_out(common::trim_blanks(worksheet::edit_buffer(bank_key_box)), total)) {
+        ++result.left_out;
+        return;
+    }
     const bool taken = worksheet::add_or_replace_entry(worksheet::bank_side, worksheet::edit_buffer(bank_key_box),
                                                        worksheet::edit_buffer(bank_description_box), amount);
     ++(taken ? result.entered : result.refused);
@@ -73,7 +77,7 @@ bool journal_holds(std::string_view journal) {
     return held;
 }
 
-ImportResult import_checks(std::string_view journal) {
+ImportResult import_checks(std::string_view journal, const LeaveOut& leave_out) {
     ImportResult result;
     // An empty answer would match every journal code.
     if (journal.empty() || journal == "0") return result;
@@ -93,7 +97,7 @@ ImportResult import_checks(std::string_view journal) {
         const common::Cents amount = common::trim_right_blanks(line.journal) == trimmed_journal ? line.amount : 0;
 
         if (common::trim_blanks(line.check) != common::trim_blanks(last_check) && !pending_key.empty()) {
-            write_pending(total.value(), result);
+            write_pending(total.value(), result, leave_out);
             total = RunningTotal{};
             pending_key.clear();
             pending_description.clear();
@@ -107,7 +111,7 @@ ImportResult import_checks(std::string_view journal) {
         return true;
     });
     if (!pending_key.empty() && !total.zero()) {
-        write_pending(total.value(), result);
+        write_pending(total.value(), result, leave_out);
         total = RunningTotal{};
         pending_key.clear();
         pending_description.clear();

@@ -13,11 +13,16 @@ namespace ledger {
 // bank side's edit buffers, which each check is handed through to
 // add-or-replace. An empty journal or "0" (the answers that abort the
 // window's prompt) imports nothing. Callers refresh the balances afterwards.
+//
+// `leave_out`, when given, is asked of each check (its key and amount)
+// before it goes in: a check it names is counted and not entered.
 struct ImportResult {
-    int entered = 0;  // checks add-or-replace took
-    int refused = 0;  // checks it refused (an amount no line can show, a full side)
+    int entered = 0;   // checks add-or-replace took
+    int refused = 0;   // checks it refused (an amount no line can show, a full side)
+    int left_out = 0;  // checks `leave_out` named
 };
-ImportResult import_checks(std::string_view journal);
+using LeaveOut = std::function<bool(std::string_view key, common::Cents amount)>;
+ImportResult import_checks(std::string_view journal, const LeaveOut& leave_out = {});
 
 // Whether some journal line, of those up to the transaction count, carries
 // exactly this journal code (its trailing blanks aside).

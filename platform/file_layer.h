@@ -27,6 +27,7 @@ struct FileLayer {
     bool (*file_exists)(const std::string& name);
     bool (*replace_file)(const std::string& from, const std::string& to, NameForm form);
     bool (*delete_file)(const std::string& name, NameForm form);
+    bool (*make_folder)(const std::string& name);
     FileHandle (*take_lock_file)(const std::string& name);
     void (*release_lock_file)(FileHandle lock, const std::string& name);
 };

@@ -34,6 +34,7 @@ bool close_file(FileHandle file) { return in_use->close_file(file); }
 bool file_exists(const std::string& name) { return in_use->file_exists(name); }
 bool replace_file(const std::string& from, const std::string& to, NameForm form) { return in_use->replace_file(from, to, form); }
 bool delete_file(const std::string& name, NameForm form) { return in_use->delete_file(name, form); }
+bool make_folder(const std::string& name) { return in_use->make_folder(name); }
 FileHandle take_lock_file(const std::string& name) { return in_use->take_lock_file(name); }
 void release_lock_file(FileHandle lock, const std::string& name) { in_use->release_lock_file(lock, name); }
 

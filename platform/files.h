@@ -87,6 +87,10 @@ bool replace_file(const std::string& from, const std::string& to, NameForm form 
 
 bool delete_file(const std::string& name, NameForm form = NameForm::host);
 
+// Makes the folder `name` (host form) unless it is there already; its
+// parent must be. True when the folder is there afterwards.
+bool make_folder(const std::string& name);
+
 // A file whose holder keeps every other program that asks for it out, held
 // until release_lock_file, which also deletes it. Created when missing.
 // no_file when another program holds it (last_file_error() says in use) or

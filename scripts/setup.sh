@@ -19,6 +19,8 @@ packages=(g++ cmake make libgtest-dev libbenchmark-dev g++-mingw-w64-i686-posix 
 packages+=(libcli11-dev nlohmann-json3-dev)
 # The bank's statement files that ledgpair match reads: libxml2 for OFX and CAMT, libcsv for CSV.
 packages+=(libcsv-dev libxml2-dev pkg-config)
+# The account's history names what it keeps by SHA-256, from nettle.
+packages+=(nettle-dev)
 # Wine's own fonts (Marlett for the caption buttons, the bitmap Courier and MS
 # Sans Serif): without them the window under Wine does not look as on Windows.
 packages+=(fonts-wine)

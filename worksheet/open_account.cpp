@@ -117,9 +117,9 @@ OpenResult open_account(const std::string& data_directory, common::Access access
     return OpenResult::opened;
 }
 
-std::optional<WriteFailure> close_account(const std::vector<Companion>& companions) {
+std::optional<WriteFailure> close_account(const std::vector<Companion>& companions, const WorksheetBytes* exact) {
     common::close_all_files();
-    std::optional<WriteFailure> failed = rewrite_worksheet(companions);
+    std::optional<WriteFailure> failed = exact ? rewrite_worksheet_as(*exact, companions) : rewrite_worksheet(companions);
     state().no_worksheet = false;
     common::close_all_files();
     return failed;

@@ -35,7 +35,8 @@ bool choose_account(const std::string& data_directory);
 // and closes every file again; the account is no longer held. The lines
 // stay in memory as they were. Nothing when written, else what failed.
 // The companions change with the worksheet or not at all (rewrite_worksheet).
-std::optional<WriteFailure> close_account(const std::vector<Companion>& companions = {});
+// With `exact`, the files get those bytes rather than the worksheet in memory.
+std::optional<WriteFailure> close_account(const std::vector<Companion>& companions = {}, const WorksheetBytes* exact = nullptr);
 
 // Leaves the open account without writing anything: every file closed, the
 // account no longer held.

@@ -204,13 +204,11 @@ std::string companion_to_read(std::string_view data_directory, std::string_view 
 
 namespace {
 
-std::optional<WriteFailure> write_new_worksheet(const Worksheet& ws, const std::vector<Companion>& companions) {
+std::optional<WriteFailure> write_new_worksheet(const Worksheet& ws, const WorksheetBytes& bytes, const std::vector<Companion>& companions) {
     const std::string stem(common::trim_blanks(ws.chosen_account));
     const auto files = replacements(ws.folder, stem);
     const std::string marker = ready_marker(ws.folder, stem);
-    const SideBytes bank = side_bytes(ws.bank);
-    const SideBytes book = side_bytes(ws.book);
-    const std::array<const std::vector<std::uint8_t>*, 4> contents{&bank.data, &book.data, &bank.index, &book.index};
+    const std::array<const std::vector<std::uint8_t>*, 4> contents{&bytes.bank_data, &bytes.book_data, &bytes.bank_index, &bytes.book_index};
 
     // Begun, it runs to its end: an interrupt waits for it.
     const platform::InterruptsHeld interrupts_wait;
@@ -256,15 +254,46 @@ std::optional<WriteFailure> write_new_worksheet(const Worksheet& ws, const std::
 
 }  // namespace
 
-std::optional<WriteFailure> rewrite_worksheet(const std::vector<Companion>& companions) {
+WorksheetBytes bytes_to_write() {
+    const Worksheet& ws = state();
+    SideBytes bank = side_bytes(ws.bank);
+    SideBytes book = side_bytes(ws.book);
+    return {std::move(bank.data), std::move(book.data), std::move(bank.index), std::move(book.index)};
+}
+
+std::optional<WorksheetBytes> bytes_as_opened() {
+    const Worksheet& ws = state();
+    WorksheetBytes bytes;
+    bool read[4];
+    bytes.bank_data = common::read_whole_file(ws.bank.data, read[0]);
+    bytes.book_data = common::read_whole_file(ws.book.data, read[1]);
+    bytes.bank_index = common::read_whole_file(ws.bank.index, read[2]);
+    bytes.book_index = common::read_whole_file(ws.book.index, read[3]);
+    for (const bool r : read) {
+        if (!r) return std::nullopt;
+    }
+    return bytes;
+}
+
+namespace {
+
+std::optional<WriteFailure> rewrite(const WorksheetBytes* exact, const std::vector<Companion>& companions) {
     Worksheet& ws = state();
     common::close_all_files();
     std::optional<WriteFailure> failed;
-    if (!ws.no_worksheet && ws.may_write_back) failed = write_new_worksheet(ws, companions);
+    if (!ws.no_worksheet && ws.may_write_back) failed = write_new_worksheet(ws, exact ? *exact : bytes_to_write(), companions);
     ws.no_worksheet = false;
     common::close_all_files();
     let_account_go();
     return failed;
+}
+
+}  // namespace
+
+std::optional<WriteFailure> rewrite_worksheet(const std::vector<Companion>& companions) { return rewrite(nullptr, companions); }
+
+std::optional<WriteFailure> rewrite_worksheet_as(const WorksheetBytes& bytes, const std::vector<Companion>& companions) {
+    return rewrite(&bytes, companions);
 }
 
 }  // namespace worksheet

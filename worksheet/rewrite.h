@@ -42,6 +42,24 @@ struct Companion {
 };
 std::optional<WriteFailure> rewrite_worksheet(const std::vector<Companion>& companions = {});
 
+// The four files' bytes, in the order of FileNames.
+struct WorksheetBytes {
+    std::vector<std::uint8_t> bank_data, book_data, bank_index, book_index;
+    bool operator==(const WorksheetBytes&) const = default;
+};
+
+// What rewrite_worksheet would write from the worksheet in memory.
+WorksheetBytes bytes_to_write();
+
+// The open account's files as they stand, read through the opening's own
+// handles (a file the opening could not open reads as empty); none when a
+// read failed.
+std::optional<WorksheetBytes> bytes_as_opened();
+
+// As rewrite_worksheet, but the files get exactly `bytes` (a worksheet
+// kept byte for byte, put back), whatever is in memory.
+std::optional<WriteFailure> rewrite_worksheet_as(const WorksheetBytes& bytes, const std::vector<Companion>& companions = {});
+
 // Where a companion is written before it is moved into place.
 std::string companion_beside(const std::string& name);
 

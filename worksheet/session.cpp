@@ -68,7 +68,13 @@ Session& Session::operator=(Session&& other) noexcept {
 
 Session::~Session() { discard(); }
 
-std::optional<WriteFailure> Session::commit(const std::vector<Companion>& companions) {
+std::optional<WriteFailure> Session::commit(const std::vector<Companion>& companions) { return end_change(companions, nullptr); }
+
+std::optional<WriteFailure> Session::commit_as(const WorksheetBytes& bytes, const std::vector<Companion>& companions) {
+    return end_change(companions, &bytes);
+}
+
+std::optional<WriteFailure> Session::end_change(const std::vector<Companion>& companions, const WorksheetBytes* exact) {
     if (!open_) return std::nullopt;
     if (purpose_ == Purpose::look) {
         discard();
@@ -77,7 +83,7 @@ std::optional<WriteFailure> Session::commit(const std::vector<Companion>& compan
     open_ = false;
     const std::string folder = state().folder;
     const std::string stem(common::trim_blanks(state().chosen_account));
-    std::optional<WriteFailure> failed = close_account(companions);
+    std::optional<WriteFailure> failed = close_account(companions, exact);
     // The rewrite let the account go: it is held again while the files the
     // opening made are taken away, unless another program has it by now.
     if (failed && !failed->completed_at_next_opening && !created_.empty() &&

@@ -43,11 +43,14 @@ public:
     // The companions go in with the worksheet or not at all
     // (rewrite_worksheet).
     std::optional<WriteFailure> commit(const std::vector<Companion>& companions = {});
+    // The same, the files getting exactly `bytes` (rewrite_worksheet_as).
+    std::optional<WriteFailure> commit_as(const WorksheetBytes& bytes, const std::vector<Companion>& companions = {});
 
     // Ends the session leaving every file as it was.
     void discard();
 
 private:
+    std::optional<WriteFailure> end_change(const std::vector<Companion>& companions, const WorksheetBytes* exact);
     bool open_ = false;
     Purpose purpose_ = Purpose::look;
     std::vector<std::string> created_;  // worksheet files the opening made, empty

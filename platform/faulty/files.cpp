@@ -118,6 +118,9 @@ bool replace_file(const std::string& from, const std::string& to, NameForm form)
 
 bool delete_file(const std::string& name, NameForm form) { return passed_on(wrapped->delete_file(name, form)); }
 
+// Made as a file is: a disk that takes no file takes no folder either.
+bool make_folder(const std::string& name) { return open_allowed(name) && passed_on(wrapped->make_folder(name)); }
+
 FileHandle take_lock_file(const std::string& name) { return open_allowed(name) ? passed_on(wrapped->take_lock_file(name)) : no_file; }
 
 void release_lock_file(FileHandle lock, const std::string& name) { wrapped->release_lock_file(lock, name); }
@@ -136,6 +139,7 @@ constinit const platform::FileLayer faulty_files{
     .file_exists = file_exists,
     .replace_file = replace_file,
     .delete_file = delete_file,
+    .make_folder = make_folder,
     .take_lock_file = take_lock_file,
     .release_lock_file = release_lock_file,
 };

@@ -281,6 +281,9 @@ bool delete_file(const std::string& name, NameForm) {
     return true;
 }
 
+// Files in memory are named whole: a folder is part of a name, never made.
+bool make_folder(const std::string& name) { return key_of(name) ? true : fail(bad_name_reason); }
+
 FileHandle take_lock_file(const std::string& name) {
     const auto existing = find(name);
     if (existing && existing->holders > 0) return fail_handle(in_use_reason, true);
@@ -315,6 +318,7 @@ constinit const platform::FileLayer layer{
     .file_exists = platform::in_memory::file_exists,
     .replace_file = platform::in_memory::replace_file,
     .delete_file = platform::in_memory::delete_file,
+    .make_folder = platform::in_memory::make_folder,
     .take_lock_file = platform::in_memory::take_lock_file,
     .release_lock_file = platform::in_memory::release_lock_file,
 };

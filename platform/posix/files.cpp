@@ -342,6 +342,16 @@ bool delete_file(const std::string& name, NameForm form) {
     return true;
 }
 
+bool make_folder(const std::string& name) {
+    const auto path = map_name(name);
+    if (!path) return fail(EINVAL);
+    if (::mkdir(path->c_str(), 0777) == 0) return sync_folder(folder_of(*path));
+    if (errno != EEXIST) return fail(errno);
+    struct stat status;
+    if (::stat(path->c_str(), &status) != 0) return fail(errno);
+    return S_ISDIR(status.st_mode) || fail(ENOTDIR);
+}
+
 // An open file description's lock (not flock): Wine takes the same kind for
 // a Windows program's LockFileEx, so the module under Wine and this program
 // keep each other out. The holder deletes the file as it lets go, so what was
@@ -415,6 +425,7 @@ constinit const FileLayer system_files{
     .file_exists = posix::file_exists,
     .replace_file = posix::replace_file,
     .delete_file = posix::delete_file,
+    .make_folder = posix::make_folder,
     .take_lock_file = posix::take_lock_file,
     .release_lock_file = posix::release_lock_file,
 };

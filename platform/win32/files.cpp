@@ -214,6 +214,14 @@ bool delete_file(const std::string& name, NameForm) {
     return true;
 }
 
+bool make_folder(const std::string& name) {
+    if (!usable_name(name)) return fail(ERROR_INVALID_NAME);
+    if (CreateDirectoryA(name.c_str(), nullptr)) return true;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return fail();
+    const DWORD attributes = GetFileAttributesA(name.c_str());
+    return (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) || fail(ERROR_DIRECTORY);
+}
+
 // A byte-range lock, which Wine passes on to Linux's own locks, so that the
 // module under Wine and the command line on Linux keep each other out. Open
 // to everyone (the lock does the keeping out), deletable by whoever holds it;
@@ -279,6 +287,7 @@ constinit const FileLayer system_files{
     .file_exists = win32::file_exists,
     .replace_file = win32::replace_file,
     .delete_file = win32::delete_file,
+    .make_folder = win32::make_folder,
     .take_lock_file = win32::take_lock_file,
     .release_lock_file = win32::release_lock_file,
 };
