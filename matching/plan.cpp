@@ -394,6 +394,22 @@ public:
         return true;
     }
 
+    void known(const statement::StatementLine& line, const AppliedBefore& before) {
+        Decision d;
+        d.line = &line;
+        d.action = Action::applied_before;
+        d.applied = before;
+        plan_.decisions.push_back(std::move(d));
+    }
+
+    void repeated(const statement::StatementLine& line, int first_line) {
+        Decision d;
+        d.line = &line;
+        d.action = Action::same_bank_id;
+        d.same_as_line = first_line;
+        plan_.decisions.push_back(std::move(d));
+    }
+
     void ending(const statement::Statement& s) {
         EndingDecision& e = plan_.ending;
         e.was = model_.ending_was();
@@ -509,6 +525,8 @@ const char* action_name(Action action) {
     case Action::entered_before: return "entered_before";
     case Action::in_both: return "in_both";
     case Action::nothing: return "nothing";
+    case Action::applied_before: return "applied_before";
+    case Action::same_bank_id: return "same_bank_id";
     }
     return "";
 }
@@ -519,7 +537,23 @@ std::vector<std::string> Options::default_adjust_texts() {
 
 Plan plan(const statement::Statement& s, const std::vector<ledger::JournalLine>& cash_lines, const Options& options) {
     Planner planner(cash_lines, options, s.lines.size());
-    for (const statement::StatementLine& line : s.lines) {
+    const std::vector<LineIdentity> identities = options.applied ? line_identities(s) : std::vector<LineIdentity>{};
+    std::unordered_map<std::string_view, int> first_with_id;
+    for (std::size_t i = 0; i < s.lines.size(); ++i) {
+        const statement::StatementLine& line = s.lines[i];
+        if (options.applied) {
+            if (const AppliedBefore* before = options.applied->find(identities[i])) {
+                planner.known(line, *before);
+                continue;
+            }
+        }
+        if (!line.bank_id.empty()) {
+            const auto [first, fresh] = first_with_id.try_emplace(line.bank_id, line.line);
+            if (!fresh) {
+                planner.repeated(line, first->second);
+                continue;
+            }
+        }
         if (!planner.plan(line)) return planner.take();
     }
     planner.ending(s);

@@ -12,6 +12,7 @@
 
 #include "common/amount.h"
 #include "ledger/ledger_files.h"
+#include "matching/applied.h"
 #include "statement/statement.h"
 
 namespace matching {
@@ -24,6 +25,8 @@ enum class Action {
     entered_before,   // that adjustment is on the book side already
     in_both,          // anything else: nothing to enter
     nothing,          // a line of 0.00
+    applied_before,   // applied from this or an earlier statement before: nothing again
+    same_bank_id,     // the bank's id of a line before it in the file: one transaction, entered once
 };
 const char* action_name(Action action);  // "clear_check", ...
 
@@ -33,6 +36,8 @@ struct Decision {
     std::string key;                    // the entry cleared, deleted, added or found
     common::Cents entered = 0;          // clear_check: the check's amount as it stood
     std::vector<std::string> journals;  // not_outstanding: the journals that hold the check
+    std::optional<AppliedBefore> applied;  // applied_before: when and from which file
+    int same_as_line = 0;                  // same_bank_id: the file's line the id came first on
 };
 
 struct EndingDecision {
@@ -82,6 +87,9 @@ struct Options {
     std::vector<std::string> adjust_texts = default_adjust_texts();
     // The ending balance per bank, in place of the statement's closing balance.
     std::optional<common::Cents> ending;
+    // The lines of the statement's bank account applied before: they plan
+    // as applied_before, whatever the worksheet says.
+    const AppliedLines* applied = nullptr;
 
     static std::vector<std::string> default_adjust_texts();
 };
