@@ -127,8 +127,9 @@ void say_write_failure(const worksheet::WriteFailure& failure, const std::string
                   : "; nothing was changed"));
 }
 
-int commit(worksheet::Session& session, const std::string& account) {
-    const std::optional<worksheet::WriteFailure> failed = session.commit();
+int commit(worksheet::Session& session, const std::string& account, const std::vector<worksheet::Companion>& companions,
+           const worksheet::WorksheetBytes* exact) {
+    const std::optional<worksheet::WriteFailure> failed = exact ? session.commit_as(*exact, companions) : session.commit(companions);
     if (!failed) return exit_ok;
     say_write_failure(*failed, account);
     return exit_failure;

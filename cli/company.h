@@ -37,9 +37,11 @@ int check_directory(const std::string& directory);
 int open_account(const std::string& directory, const std::string& account, worksheet::Purpose purpose, double wait_seconds,
                  worksheet::Session& session);
 
-// Writes a change back (the session ends); a failure is said. exit_ok, or
-// exit_failure.
-int commit(worksheet::Session& session, const std::string& account);
+// Writes a change back (the session ends), with its companions, and with
+// `exact` those bytes rather than the worksheet in memory; a failure is
+// said. exit_ok, or exit_failure.
+int commit(worksheet::Session& session, const std::string& account, const std::vector<worksheet::Companion>& companions = {},
+           const worksheet::WorksheetBytes* exact = nullptr);
 
 // "ledgpair: cannot write FILE: REASON" and what became of the worksheet.
 void say_write_failure(const worksheet::WriteFailure& failure, const std::string& account);

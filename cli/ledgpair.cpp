@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/history.h"
 #include "cli/company.h"
 #include "common/version.h"
 #include "platform/interrupts.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     help->footer(cli::exit_status_help);
 
     try {
+        cli::history::remember_command_line(argc, argv);
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         // Help and the version go to stdout and end well; anything else is a usage error.

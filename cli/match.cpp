@@ -31,8 +31,15 @@ std::string amount_text(common::Cents cents) { return common::format_cents(cents
 // The files' code page as the terminal shows it.
 std::string shown(std::string_view code_page_text) { return common::to_utf8(code_page_text); }
 
-std::string decision_text(const Decision& d) {
+const std::string* cleared_day(const PlanContext& c, std::string_view check) {
+    const auto it = c.cleared_on.find(matching::check_key(check));
+    return it == c.cleared_on.end() ? nullptr : &it->second;
+}
+
+std::string decision_text(const Decision& d, const PlanContext& c) {
     switch (d.action) {
+    case Action::applied_before: return "applied " + d.applied->date + " from " + d.applied->file;
+    case Action::same_bank_id: return "the bank's id of line " + std::to_string(d.same_as_line) + " again: one transaction, entered once";
     case Action::nothing: return "0.00, nothing to enter";
     case Action::clear_check: {
         std::string text = "clear check " + shown(d.key);
@@ -42,6 +49,7 @@ std::string decision_text(const Decision& d) {
         return text;
     }
     case Action::not_outstanding: {
+        if (const std::string* day = cleared_day(c, d.line->check)) return "not outstanding here: cleared on " + *day;
         if (d.journals.empty()) return "not outstanding here: cleared before, or never entered";
         std::string names;
         for (const auto& j : d.journals) names += (names.empty() ? "" : ", ") + shown(j);
@@ -67,6 +75,22 @@ std::string ending_text(const EndingDecision& e, const statement::Statement& s) 
     }
     }
     return "";
+}
+
+// Where the statement begins is not where the last one recorded ended.
+std::string opening_text(const matching::OpeningDifference& d, const matching::LastEnding& last, const PlanContext& c) {
+    std::string out = "the statement opens at " + amount_text(d.opening) + " on " + statement::iso_text(d.opening_date);
+    if (d.applied_sum != 0) out += ", " + amount_text(d.opening + d.applied_sum) + " with its lines applied before,";
+    out += " but the ending balance per bank last recorded is " + amount_text(last.amount) + " of " + statement::iso_text(last.date) +
+           " (" + last.file + "): " + amount_text(d.difference) + " apart";
+    std::vector<std::string> maybe;
+    if (d.starts_after_gap) maybe.push_back("a statement between them missing (a month skipped?)");
+    if (d.starts_before_end) maybe.push_back("a statement of another period");
+    if (c.changed_outside) maybe.push_back("changes made since the last recorded reconciliation");
+    if (maybe.empty()) maybe.push_back("a statement of another period or account, or a wrong one");
+    out += "; it may be ";
+    for (std::size_t i = 0; i < maybe.size(); ++i) out += (i == 0 ? "" : i + 1 == maybe.size() ? " or " : ", ") + maybe[i];
+    return out;
 }
 
 Refusal refusal_of(const matching::Refusal& r) {
@@ -100,11 +124,11 @@ std::string summary(const MatchOptions& o, int changes, const Balances& b) {
 }
 
 // Checks the journal has that the bank side lacks: most likely not imported yet.
-std::string import_note(const MatchOptions& o, const matching::Plan& plan) {
+std::string import_note(const MatchOptions& o, const matching::Plan& plan, const PlanContext& c) {
     int count = 0;
     std::string journal;
     for (const Decision& d : plan.decisions) {
-        if (d.action != Action::not_outstanding || d.journals.empty()) continue;
+        if (d.action != Action::not_outstanding || d.journals.empty() || cleared_day(c, d.line->check)) continue;
         ++count;
         if (journal.empty()) journal = shown(d.journals.front());
     }
@@ -134,7 +158,9 @@ std::string reading_text(const statement::Statement& s, const PlanContext& c) {
 
 std::string plan_text(const MatchOptions& o, const statement::Statement& s, const matching::Plan& plan, const Balances& b,
                       const PlanContext& context) {
-    std::string out = "account " + o.account + ", statement " + source_name(o.statement) + " (" + s.format + "): " +
+    std::string out;
+    for (const std::string& w : context.warnings) out += "warning: " + w + "\n";
+    out += "account " + o.account + ", statement " + source_name(o.statement) + " (" + s.format + "): " +
                       std::to_string(s.lines.size()) + " transaction" + (s.lines.size() == 1 ? "" : "s") + "\n";
     out += reading_text(s, context);
     out += "  line  date        check        amount  description             plan\n";
@@ -143,10 +169,10 @@ std::string plan_text(const MatchOptions& o, const statement::Statement& s, cons
         if (line_number.size() < 6) line_number.insert(0, 6 - line_number.size(), ' ');
         out += line_number + "  " + statement::iso_text(d.line->date) + "  " + padded(d.line->check, 6) + " " + common::right_justify(amount_text(d.line->amount), 12) + "  " +
                padded(common::first_characters(d.line->description, worksheet::description_width), worksheet::description_width) +
-               "  " + decision_text(d) + "\n";
+               "  " + decision_text(d, context) + "\n";
     }
     out += "ending balance per bank: " + ending_text(plan.ending, s) + "\n";
-    if (const std::string note = import_note(o, plan); !note.empty()) out += note + "\n";
+    if (const std::string note = import_note(o, plan, context); !note.empty()) out += note + "\n";
     out += summary(o, changes_of(plan), b) + "\n";
     return out;
 }
@@ -208,7 +234,14 @@ std::string plan_json(const MatchOptions& o, const statement::Statement& s, cons
         }
         w.key("key").value(shown(d.key));
         w.key("line").value(l.line);
-        w.key("plan").value(decision_text(d));
+        w.key("plan").value(decision_text(d, context));
+        if (d.applied) {
+            w.key("applied_before").begin_object();
+            w.key("date").value(d.applied->date);
+            w.key("file").value(d.applied->file);
+            w.end_object();
+        }
+        if (d.same_as_line) w.key("same_as_line").value(d.same_as_line);
         w.key("type").value(l.type);
         w.end_object();
     }
@@ -265,6 +298,9 @@ std::string plan_json(const MatchOptions& o, const statement::Statement& s, cons
     w.key("transactions").value(static_cast<std::int64_t>(s.lines.size()));
     w.end_object();
     w.key("summary").value(summary(o, changes_of(plan), b));
+    w.key("warnings").begin_array();
+    for (const auto& warning : context.warnings) w.value(warning);
+    w.end_array();
     w.end_object();
     w.finish();
     return out;
@@ -280,11 +316,18 @@ MatchOutcome match_statement(const MatchOptions& o, const statement::Statement& 
 }
 
 MatchOutcome match_statement(const MatchOptions& o, const statement::Statement& s, std::optional<common::Cents> ending,
-                             const PlanContext& context) {
+                             const PlanContext& given) {
     matching::Options options;
-    options.adjust_texts = context.adjust_words;
+    options.adjust_texts = given.adjust_words;
     options.ending = ending;
+    options.applied = given.applied;
     const matching::Plan plan = matching::plan(s, matching::cash_account_lines(), options);
+    PlanContext context = given;
+    std::vector<bool> applied(s.lines.size(), false);
+    for (std::size_t i = 0; i < plan.decisions.size() && i < applied.size(); ++i) applied[i] = plan.decisions[i].action == Action::applied_before;
+    if (const auto opening = matching::check_opening(s, applied, context.last_ending)) {
+        context.warnings.insert(context.warnings.begin(), opening_text(*opening, *context.last_ending, context));
+    }
     MatchOutcome outcome;
     if (plan.refusal) {
         outcome.refusal = refusal_of(*plan.refusal);
@@ -301,6 +344,18 @@ MatchOutcome match_statement(const MatchOptions& o, const statement::Statement& 
     }
     outcome.changes = changes_of(plan);
     outcome.out = o.json ? plan_json(o, s, plan, b, context) : plan_text(o, s, plan, b, context);
+    if (o.apply) {
+        outcome.text = o.json ? plan_text(o, s, plan, b, context) : outcome.out;
+        outcome.json = o.json ? outcome.out : plan_json(o, s, plan, b, context);
+        const std::vector<matching::LineIdentity> identities = matching::line_identities(s);
+        for (std::size_t i = 0; i < plan.decisions.size(); ++i) {
+            const Decision& d = plan.decisions[i];
+            // A check not outstanding yet may be imported and cleared by the next run.
+            if (d.action == Action::applied_before || d.action == Action::same_bank_id || d.action == Action::not_outstanding) continue;
+            outcome.applied_lines.push_back({identities[i], d.line->line, statement::iso_text(d.line->date), d.line->amount});
+            if (d.action == Action::clear_check) outcome.cleared.push_back({shown(d.key), d.entered});
+        }
+    }
     return outcome;
 }
 

@@ -3,14 +3,17 @@
 // driven over any file layer.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 
 #include <vector>
 
 #include "cli/company.h"
+#include "cli/history.h"
 #include "cli/operations.h"
 #include "common/amount.h"
+#include "matching/applied.h"
 #include "statement/statement.h"
 
 namespace cli {
@@ -37,12 +40,25 @@ struct PlanContext {
     std::vector<std::string> adjust_words;
     std::string bank_account;  // "DE89... (as remembered for account 1010)", ...
     std::string settings;      // "date order dmy (remembered), ..." or empty
+    // What the account's history knows: the bank account's lines applied
+    // before, its last recorded ending balance, the checks reconciliations
+    // cleared (by key, the day) and what to say before everything else.
+    const matching::AppliedLines* applied = nullptr;
+    std::optional<matching::LastEnding> last_ending;
+    std::map<std::string, std::string> cleared_on;
+    bool changed_outside = false;  // the worksheet changed since the history's last entry
+    std::vector<std::string> warnings;
 };
 
 struct MatchOutcome {
     std::optional<Refusal> refusal;  // nothing was written then
     int changes = 0;
     std::string out;  // the plan as text, or as JSON with `json`
+    // With `apply`, what the history keeps of it: the plan both ways, the
+    // lines now applied, the checks cleared.
+    std::string text, json;
+    std::vector<history::AppliedLine> applied_lines;
+    std::vector<history::ClearedCheck> cleared;
 };
 
 // Each statement line planned, then the ending balance per bank (`ending`,

@@ -9,6 +9,8 @@
 
 #include "cli/command.h"
 #include "cli/company.h"
+#include "cli/digest.h"
+#include "cli/history.h"
 #include "cli/input_file.h"
 #include "cli/match.h"
 #include "cli/match_settings.h"
@@ -125,6 +127,20 @@ int run(const MatchOptions& o) {
         complain(remembered.error + "; nothing was changed");
         return exit_failure;
     }
+    // The account's history: what was applied before, where the last statement ended.
+    std::optional<history::Recording> recording;
+    history::Log looked;
+    if (o.apply) {
+        recording = history::begin_recording(o.directory, o.account);
+        if (!recording) return exit_failure;
+    } else {
+        std::string error;
+        if (!looked.read(o.directory, worksheet::account_stem(stem_of), error)) {
+            complain(error);
+            return exit_failure;
+        }
+    }
+    const history::Log& log = recording ? recording->log : looked;
 
     // What the options say over what is remembered.
     MatchSettings used = remembered.settings;
@@ -179,6 +195,27 @@ int run(const MatchOptions& o) {
     if (!remembered.settings.default_adjust && !o.no_default_adjust) from_file.push_back("no usual adjustment words");
     if (!from_file.empty()) context.settings = listed(from_file) + ", remembered in " + shown_name(settings_file);
 
+    const std::string bank = s.account ? s.account->shown() : used.bank_account;
+    const matching::AppliedLines applied = log.applied_lines(bank);
+    context.applied = &applied;
+    context.last_ending = log.last_ending(bank);
+    for (const auto& [key, cleared] : log.cleared_checks()) context.cleared_on[matching::check_key(key)] = cleared.second;
+    if (recording) {
+        context.changed_outside = recording->changed_outside;
+    } else if (const history::Entry* last = log.last_change()) {
+        const auto now = worksheet::bytes_as_opened();
+        if (now && history::snapshot_of(*now) != last->after) {
+            std::string ignored;
+            const auto recorded = history::get_snapshot(o.directory, last->after, ignored);
+            context.changed_outside = !recorded || history::content_of(*recorded) != history::content_of(*now);
+        }
+    }
+    if (context.changed_outside) {
+        const history::Entry& last = *log.last_change();
+        context.warnings.push_back("the worksheet was changed since the history's last entry (" + std::to_string(last.id) + ", " + last.time +
+                                   "): ledgpair changes " + o.directory + " " + o.account + " lists what");
+    }
+
     const MatchOutcome outcome = match_statement(o, s, p.ending, context);
     if (const auto& refusal = outcome.refusal) {
         session.discard();
@@ -188,8 +225,50 @@ int run(const MatchOptions& o) {
     }
     if (o.apply) {
         // The worksheet first: what the statements were read with is only
-        // remembered once the changes they made are in the files.
-        if (outcome.changes > 0 && commit(session, o.account) != exit_ok) return exit_failure;
+        // remembered once the changes they made are in the files. The
+        // history's entry goes in with the worksheet.
+        if (outcome.changes > 0) {
+            history::Entry entry;
+            entry.kind = "match";
+            history::StatementInfo info;
+            info.file = source;
+            info.sha256 = sha256_hex(*bytes);
+            info.format = s.format;
+            info.bank_account = bank;
+            if (s.period_start) info.period_start = statement::iso_text(*s.period_start);
+            if (s.period_end) info.period_end = statement::iso_text(*s.period_end);
+            if (s.opening) {
+                info.opening = s.opening->amount;
+                info.opening_date = statement::iso_text(s.opening->date);
+            }
+            if (p.ending) {
+                info.closing = p.ending;
+                info.closing_date = s.closing ? statement::iso_text(s.closing->date) : info.period_end;
+            } else if (s.closing) {
+                info.closing = s.closing->amount;
+                info.closing_date = statement::iso_text(s.closing->date);
+            }
+            if (info.closing_date.empty() && !s.lines.empty()) {
+                statement::Date last = s.lines.front().date;
+                for (const auto& l : s.lines) last = std::max(last, l.date);
+                info.closing_date = statement::iso_text(last);
+            }
+            entry.statement = info;
+            entry.lines = outcome.applied_lines;
+            entry.cleared = outcome.cleared;
+            std::string error;
+            const auto plan_json = history::put_object(o.directory, outcome.json, error);
+            const auto plan_text = plan_json ? history::put_object(o.directory, outcome.text, error) : std::nullopt;
+            if (!plan_text) {
+                complain(error + "; nothing was changed");
+                return exit_failure;
+            }
+            entry.plan_json = *plan_json;
+            entry.plan_text = *plan_text;
+            const auto companion = history::finish_recording(*recording, entry, worksheet::bytes_to_write());
+            if (!companion) return exit_failure;
+            if (commit(session, o.account, {*companion}) != exit_ok) return exit_failure;
+        }
         session.discard();
         if (used != remembered.settings) {
             if (const std::string reason = write_settings(settings_file, match_settings_text(used, o.account)); !reason.empty()) {

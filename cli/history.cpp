@@ -1,0 +1,540 @@
+#include "cli/history.h"
+
+#include <nlohmann/json.hpp>
+
+#include <ctime>
+#include <set>
+
+#include "cli/company.h"
+#include "cli/digest.h"
+#include "cli/replacement_file.h"
+#include "common/code_page.h"
+#include "common/number_format.h"
+#include "common/text.h"
+#include "platform/files.h"
+#include "worksheet/records.h"
+#include "worksheet/state.h"
+
+namespace cli::history {
+
+namespace {
+
+using nlohmann::json;
+
+std::string amount_text(common::Cents c) { return common::format_cents(c, common::amount_mask); }
+
+json snapshot_json(const Snapshot& s) {
+    return {{"bank_data", s.bank_data}, {"bank_index", s.bank_index}, {"book_data", s.book_data}, {"book_index", s.book_index}};
+}
+
+Snapshot snapshot_from(const json& j) {
+    if (!j.is_object()) return {};
+    return {j.value("bank_data", ""), j.value("book_data", ""), j.value("bank_index", ""), j.value("book_index", "")};
+}
+
+json balances_json(const Balances& b) { return {{"bank_cents", b.bank}, {"book_cents", b.book}}; }
+
+Balances balances_from(const json& j) {
+    if (!j.is_object()) return {};
+    return cli::balances_of(j.value("bank_cents", common::Cents{0}), j.value("book_cents", common::Cents{0}));
+}
+
+json optional_cents(const std::optional<common::Cents>& c) { return c ? json(*c) : json(nullptr); }
+
+std::optional<common::Cents> cents_from(const json& j, const char* key) {
+    const auto it = j.find(key);
+    if (it == j.end() || !it->is_number_integer()) return std::nullopt;
+    return it->get<common::Cents>();
+}
+
+json entry_json(const Entry& e) {
+    json j;
+    j["id"] = e.id;
+    j["time"] = e.time;
+    j["kind"] = e.kind;
+    j["command"] = e.command;
+    if (e.statement) {
+        const StatementInfo& s = *e.statement;
+        j["statement"] = {{"file", s.file},
+                          {"sha256", s.sha256},
+                          {"format", s.format},
+                          {"bank_account", s.bank_account},
+                          {"period_start", s.period_start},
+                          {"period_end", s.period_end},
+                          {"opening_cents", optional_cents(s.opening)},
+                          {"opening_date", s.opening_date},
+                          {"closing_cents", optional_cents(s.closing)},
+                          {"closing_date", s.closing_date}};
+    }
+    if (!e.plan_json.empty()) j["plan_json"] = e.plan_json;
+    if (!e.plan_text.empty()) j["plan_text"] = e.plan_text;
+    if (e.is_change()) {
+        j["before"] = snapshot_json(e.before);
+        j["after"] = snapshot_json(e.after);
+    }
+    j["balances_before"] = balances_json(e.balances_before);
+    j["balances_after"] = balances_json(e.balances_after);
+    j["ending_bank_cents"] = optional_cents(e.ending_bank);
+    json cleared = json::array();
+    for (const auto& c : e.cleared) cleared.push_back({{"key", c.key}, {"cents", c.cents}});
+    j["cleared"] = std::move(cleared);
+    json lines = json::array();
+    for (const auto& l : e.lines) {
+        lines.push_back({{"bank_id", l.identity.bank_id}, {"content", l.identity.content}, {"line", l.line}, {"date", l.date}, {"cents", l.cents}});
+    }
+    j["lines"] = std::move(lines);
+    if (e.target) j["target"] = e.target;
+    if (e.changed_outside) j["changed_outside"] = true;
+    if (e.kind == "report") {
+        j["report_date"] = e.report_date;
+        j["report_text"] = e.report_text;
+        j["report_pdf"] = e.report_pdf;
+    }
+    return j;
+}
+
+Entry entry_from(const json& j) {
+    Entry e;
+    e.id = j.at("id").get<int>();
+    e.time = j.value("time", "");
+    e.kind = j.at("kind").get<std::string>();
+    e.command = j.value("command", "");
+    if (const auto s = j.find("statement"); s != j.end() && s->is_object()) {
+        StatementInfo i;
+        i.file = s->value("file", "");
+        i.sha256 = s->value("sha256", "");
+        i.format = s->value("format", "");
+        i.bank_account = s->value("bank_account", "");
+        i.period_start = s->value("period_start", "");
+        i.period_end = s->value("period_end", "");
+        i.opening = cents_from(*s, "opening_cents");
+        i.opening_date = s->value("opening_date", "");
+        i.closing = cents_from(*s, "closing_cents");
+        i.closing_date = s->value("closing_date", "");
+        e.statement = std::move(i);
+    }
+    e.plan_json = j.value("plan_json", "");
+    e.plan_text = j.value("plan_text", "");
+    if (const auto b = j.find("before"); b != j.end()) e.before = snapshot_from(*b);
+    if (const auto a = j.find("after"); a != j.end()) e.after = snapshot_from(*a);
+    if (const auto b = j.find("balances_before"); b != j.end()) e.balances_before = balances_from(*b);
+    if (const auto b = j.find("balances_after"); b != j.end()) e.balances_after = balances_from(*b);
+    e.ending_bank = cents_from(j, "ending_bank_cents");
+    if (const auto c = j.find("cleared"); c != j.end() && c->is_array()) {
+        for (const auto& x : *c) e.cleared.push_back({x.at("key").get<std::string>(), x.at("cents").get<common::Cents>()});
+    }
+    if (const auto l = j.find("lines"); l != j.end() && l->is_array()) {
+        for (const auto& x : *l) {
+            e.lines.push_back({{x.value("bank_id", ""), x.at("content").get<std::string>()},
+                               x.value("line", 0),
+                               x.value("date", ""),
+                               x.value("cents", common::Cents{0})});
+        }
+    }
+    e.target = j.value("target", 0);
+    e.changed_outside = j.value("changed_outside", false);
+    e.report_date = j.value("report_date", "");
+    e.report_text = j.value("report_text", "");
+    e.report_pdf = j.value("report_pdf", "");
+    return e;
+}
+
+// A whole file's bytes by its host-form name; none when it is missing.
+std::optional<std::string> read_file_bytes(const std::string& name, bool& failed) {
+    failed = false;
+    const platform::FileHandle f = platform::open_existing_file(name, platform::Sharing::read);
+    if (f == platform::no_file) {
+        failed = platform::file_exists(name);
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[65536];
+    std::size_t got = 0;
+    for (std::uint64_t at = 0;; at += got) {
+        if (!platform::read_file(f, at, buffer, sizeof buffer, got)) {
+            failed = true;
+            platform::close_file(f);
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        bytes.append(buffer, got);
+    }
+    platform::close_file(f);
+    return bytes;
+}
+
+std::string shown(const std::string& host_name) {
+    std::string name = host_name;
+    for (char& c : name) {
+        if (c == '\\') c = '/';
+    }
+    return name;
+}
+
+std::string text_of(std::string_view field) { return common::to_utf8(common::trim_blanks(field)); }
+
+std::vector<Item> side_items(const std::vector<std::uint8_t>& data, const std::vector<std::uint8_t>& index) {
+    std::vector<Item> items;
+    const std::size_t records = data.size() / worksheet::data_record_length;
+    for (std::size_t at = 0; at + worksheet::index_record_length <= index.size(); at += worksheet::index_record_length) {
+        const worksheet::IndexRecord i = worksheet::decode_index_record(std::span(index).subspan(at, worksheet::index_record_length));
+        if (i.record_number < 1 || static_cast<std::size_t>(i.record_number) > records) continue;
+        const auto bytes = std::span(data).subspan(static_cast<std::size_t>(i.record_number - 1) * worksheet::data_record_length,
+                                                   worksheet::data_record_length);
+        const worksheet::DataRecord r = worksheet::decode_data_record(bytes);
+        if (common::trim_blanks(r.key).empty()) continue;
+        items.push_back({text_of(r.key), text_of(r.description), r.amount});
+    }
+    return items;
+}
+
+std::string item_text(const Item& i) {
+    return i.key + (i.description.empty() ? "" : " " + i.description) + " " + amount_text(i.cents);
+}
+
+std::string local_date(const std::string& time) { return time.substr(0, 10); }
+
+}  // namespace
+
+std::string folder(const std::string& directory) { return directory + "\\ledgpair-history"; }
+std::string log_file(const std::string& directory, const std::string& stem) { return folder(directory) + "\\" + stem + ".log"; }
+std::string object_file(const std::string& directory, const std::string& hash) { return folder(directory) + "\\objects\\" + hash; }
+
+Content content_of(const worksheet::WorksheetBytes& b) { return {side_items(b.bank_data, b.bank_index), side_items(b.book_data, b.book_index)}; }
+
+Balances balances_of(const Content& c) {
+    common::Cents bank = 0, book = 0;
+    for (const Item& i : c.bank) bank += i.cents;
+    for (const Item& i : c.book) book += i.cents;
+    return cli::balances_of(bank, book);
+}
+
+std::vector<Difference> differences(const Content& from, const Content& to) {
+    std::vector<Difference> out;
+    const auto side = [&](const char* name, const std::vector<Item>& a, const std::vector<Item>& b) {
+        // By key; a key held twice is paired in the order of the files.
+        std::multimap<std::string, const Item*> old_items, new_items;
+        for (const Item& i : a) old_items.emplace(i.key, &i);
+        for (const Item& i : b) new_items.emplace(i.key, &i);
+        std::set<std::string> keys;
+        for (const auto& [k, _] : old_items) keys.insert(k);
+        for (const auto& [k, _] : new_items) keys.insert(k);
+        for (const std::string& k : keys) {
+            auto [o, o_end] = old_items.equal_range(k);
+            auto [n, n_end] = new_items.equal_range(k);
+            for (; o != o_end || n != n_end;) {
+                const Item* was = o != o_end ? (o++)->second : nullptr;
+                const Item* now = n != n_end ? (n++)->second : nullptr;
+                if (was && now && *was == *now) continue;
+                Difference d{name, {}, {}};
+                if (was) d.old_item = *was;
+                if (now) d.new_item = *now;
+                out.push_back(std::move(d));
+            }
+        }
+    };
+    side("bank", from.bank, to.bank);
+    side("book", from.book, to.book);
+    return out;
+}
+
+std::string differences_text(const std::vector<Difference>& ds) {
+    std::string out;
+    for (const Difference& d : ds) {
+        out += std::string("  ") + d.side + " ";
+        if (d.old_item && d.new_item) {
+            out += d.new_item->key + " changed: " + item_text(*d.old_item) + " -> " + item_text(*d.new_item);
+        } else if (d.new_item) {
+            out += item_text(*d.new_item) + " added";
+        } else {
+            out += item_text(*d.old_item) + " deleted";
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+bool Log::read(const std::string& directory, const std::string& stem, std::string& error) {
+    entries_.clear();
+    text_.clear();
+    const std::string name = worksheet::companion_to_read(directory, stem, log_file(directory, stem));
+    bool failed = false;
+    const auto bytes = read_file_bytes(name, failed);
+    if (!bytes) {
+        if (failed) error = "cannot read " + shown(name) + ": " + platform::last_file_error().reason;
+        return !failed;
+    }
+    text_ = *bytes;
+    int number = 0;
+    for (std::size_t from = 0; from < text_.size();) {
+        const std::size_t end = std::min(text_.find('\n', from), text_.size());
+        ++number;
+        const std::string_view line(text_.data() + from, end - from);
+        from = end + 1;
+        if (common::trim_blanks(line).empty()) continue;
+        try {
+            Entry e = entry_from(json::parse(line));
+            if (e.id <= (entries_.empty() ? 0 : entries_.back().id)) throw std::runtime_error("the entries' numbers do not rise");
+            entries_.push_back(std::move(e));
+        } catch (const std::exception& x) {
+            error = shown(name) + ":" + std::to_string(number) + ": the history cannot be read (" + x.what() + ")";
+            entries_.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+const Entry* Log::find(int id) const {
+    for (const Entry& e : entries_) {
+        if (e.id == id) return &e;
+    }
+    return nullptr;
+}
+
+const Entry* Log::last_change() const {
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+        if (it->is_change()) return &*it;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// The changes that stand, oldest first, and the undos redo may take back,
+// latest last: as an editor's undo and redo stacks.
+struct Stacks {
+    std::vector<const Entry*> done;
+    std::vector<const Entry*> undone;  // the undo entries
+};
+
+Stacks stacks_of(const Log& log) {
+    Stacks s;
+    for (const Entry& e : log.entries()) {
+        if (e.kind == "apply" || e.kind == "match") {
+            s.done.push_back(&e);
+            s.undone.clear();
+        } else if (e.kind == "undo") {
+            if (!s.done.empty() && s.done.back()->id == e.target) s.done.pop_back();
+            s.undone.push_back(&e);
+        } else if (e.kind == "redo") {
+            if (!s.undone.empty() && s.undone.back()->id == e.target) {
+                if (const Entry* change = log.find(s.undone.back()->target)) s.done.push_back(change);
+                s.undone.pop_back();
+            }
+        }
+    }
+    return s;
+}
+
+}  // namespace
+
+const Entry* Log::to_undo() const {
+    const Stacks s = stacks_of(*this);
+    return s.done.empty() ? nullptr : s.done.back();
+}
+
+const Entry* Log::to_redo() const {
+    const Stacks s = stacks_of(*this);
+    return s.undone.empty() ? nullptr : s.undone.back();
+}
+
+bool Log::stands(const Entry& change) const {
+    for (const Entry* e : stacks_of(*this).done) {
+        if (e == &change) return true;
+    }
+    return false;
+}
+
+matching::AppliedLines Log::applied_lines(const std::string& bank_account) const {
+    matching::AppliedLines out;
+    for (const Entry* e : stacks_of(*this).done) {
+        if (!e->statement || e->statement->bank_account != bank_account) continue;
+        for (const AppliedLine& l : e->lines) out.add(l.identity, {local_date(e->time), e->statement->file});
+    }
+    return out;
+}
+
+std::optional<matching::LastEnding> Log::last_ending(const std::string& bank_account) const {
+    const Stacks s = stacks_of(*this);
+    for (auto it = s.done.rbegin(); it != s.done.rend(); ++it) {
+        const Entry& e = **it;
+        if (!e.statement || e.statement->bank_account != bank_account || !e.ending_bank) continue;
+        matching::LastEnding last;
+        last.amount = *e.ending_bank;
+        const std::string& d = !e.statement->closing_date.empty() ? e.statement->closing_date : e.statement->period_end;
+        if (d.size() != 10) continue;
+        last.date = {std::atoi(d.substr(0, 4).c_str()), std::atoi(d.substr(5, 2).c_str()), std::atoi(d.substr(8, 2).c_str())};
+        last.file = e.statement->file;
+        return last;
+    }
+    return std::nullopt;
+}
+
+std::multimap<std::string, std::pair<common::Cents, std::string>> Log::cleared_checks() const {
+    std::multimap<std::string, std::pair<common::Cents, std::string>> out;
+    for (const Entry* e : stacks_of(*this).done) {
+        for (const ClearedCheck& c : e->cleared) out.emplace(c.key, std::make_pair(c.cents, local_date(e->time)));
+    }
+    return out;
+}
+
+std::string Log::with(const Entry& entry) const {
+    std::string out = text_;
+    if (!out.empty() && out.back() != '\n') out += '\n';
+    out += entry_json(entry).dump(-1, ' ', false, json::error_handler_t::replace);
+    out += '\n';
+    return out;
+}
+
+std::optional<std::string> put_object(const std::string& directory, std::string_view bytes, std::string& error) {
+    const std::string hash = sha256_hex(bytes);
+    const std::string name = object_file(directory, hash);
+    if (platform::file_exists(name)) return hash;
+    for (const std::string& f : {folder(directory), folder(directory) + "\\objects"}) {
+        if (!platform::make_folder(f)) {
+            error = "cannot make the folder " + shown(f) + ": " + platform::last_file_error().reason;
+            return std::nullopt;
+        }
+    }
+    ReplacementFile file(name, platform::NameForm::host);
+    std::string reason = file.open();
+    if (reason.empty()) reason = file.write_out(bytes);
+    if (reason.empty()) reason = file.put_in_place();
+    if (!reason.empty()) {
+        error = "cannot write " + shown(name) + ": " + reason;
+        return std::nullopt;
+    }
+    return hash;
+}
+
+std::optional<std::string> get_object(const std::string& directory, const std::string& hash, std::string& error) {
+    const std::string name = object_file(directory, hash);
+    bool failed = false;
+    auto bytes = read_file_bytes(name, failed);
+    if (!bytes) {
+        error = failed ? "cannot read " + shown(name) + ": " + platform::last_file_error().reason : shown(name) + " is missing";
+        return std::nullopt;
+    }
+    if (sha256_hex(*bytes) != hash) {
+        error = shown(name) + " is damaged: its bytes are no longer those it was kept with";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+namespace {
+
+std::string_view as_text(const std::vector<std::uint8_t>& bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
+
+std::vector<std::uint8_t> as_bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+}  // namespace
+
+Snapshot snapshot_of(const worksheet::WorksheetBytes& b) {
+    return {sha256_hex(as_text(b.bank_data)), sha256_hex(as_text(b.book_data)), sha256_hex(as_text(b.bank_index)),
+            sha256_hex(as_text(b.book_index))};
+}
+
+std::optional<Snapshot> put_snapshot(const std::string& directory, const worksheet::WorksheetBytes& b, std::string& error) {
+    Snapshot s;
+    for (auto [bytes, hash] : {std::pair{&b.bank_data, &s.bank_data}, {&b.book_data, &s.book_data}, {&b.bank_index, &s.bank_index},
+                               {&b.book_index, &s.book_index}}) {
+        const auto h = put_object(directory, as_text(*bytes), error);
+        if (!h) return std::nullopt;
+        *hash = *h;
+    }
+    return s;
+}
+
+std::optional<worksheet::WorksheetBytes> get_snapshot(const std::string& directory, const Snapshot& s, std::string& error) {
+    worksheet::WorksheetBytes b;
+    for (auto [bytes, hash] : {std::pair{&b.bank_data, &s.bank_data}, {&b.book_data, &s.book_data}, {&b.bank_index, &s.bank_index},
+                               {&b.book_index, &s.book_index}}) {
+        const auto got = get_object(directory, *hash, error);
+        if (!got) return std::nullopt;
+        *bytes = as_bytes(*got);
+    }
+    return b;
+}
+
+std::string now_text() {
+    // LEDGPAIR_NOW stands in for the clock, so that a scenario's history reads alike on every run.
+    if (const char* fixed = std::getenv("LEDGPAIR_NOW"); fixed && *fixed) return fixed;
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[40];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
+    std::string out = text;
+    // +0100 as +01:00.
+    if (out.size() >= 5) out.insert(out.size() - 2, ":");
+    return out;
+}
+
+std::optional<Recording> begin_recording(const std::string& directory, const std::string& account) {
+    Recording r;
+    r.directory = directory;
+    r.stem = std::string(common::trim_blanks(worksheet::state().chosen_account));
+    std::string error;
+    if (!r.log.read(directory, r.stem, error)) {
+        complain(error + "; nothing was changed");
+        return std::nullopt;
+    }
+    const auto before = worksheet::bytes_as_opened();
+    if (!before) {
+        complain("cannot read account " + account + "'s worksheet files: " + platform::last_file_error().reason + "; nothing was changed");
+        return std::nullopt;
+    }
+    r.before = *before;
+    r.before_content = content_of(r.before);
+    r.balances_before = balances_of(r.before_content);
+    if (const Entry* last = r.log.last_change()) {
+        if (snapshot_of(r.before) != last->after) {
+            std::string ignored;
+            const auto recorded = get_snapshot(directory, last->after, ignored);
+            r.changed_outside = !recorded || content_of(*recorded) != r.before_content;
+        }
+    }
+    return r;
+}
+
+std::optional<worksheet::Companion> finish_recording(const Recording& r, Entry& entry, const worksheet::WorksheetBytes& after) {
+    std::string error;
+    const auto before = put_snapshot(r.directory, r.before, error);
+    const auto kept = before ? put_snapshot(r.directory, after, error) : std::nullopt;
+    if (!kept) {
+        complain(error + "; nothing was changed");
+        return std::nullopt;
+    }
+    entry.id = r.log.next_id();
+    if (entry.time.empty()) entry.time = now_text();
+    if (entry.command.empty()) entry.command = command_line();
+    entry.before = *before;
+    entry.after = *kept;
+    entry.balances_before = r.balances_before;
+    entry.balances_after = balances_of(content_of(after));
+    entry.changed_outside = r.changed_outside;
+    for (const Item& i : content_of(after).bank) {
+        if (i.key == "~~~~~~") entry.ending_bank = i.cents;
+    }
+    const std::string log = r.log.with(entry);
+    if (!platform::make_folder(folder(r.directory))) {
+        complain("cannot make the folder " + shown(folder(r.directory)) + ": " + platform::last_file_error().reason + "; nothing was changed");
+        return std::nullopt;
+    }
+    return worksheet::Companion{log_file(r.directory, r.stem), as_bytes(log)};
+}
+
+namespace {
+std::string typed_command;
+}
+
+void remember_command_line(int argc, char** argv) {
+    typed_command = "ledgpair";
+    for (int i = 1; i < argc; ++i) typed_command += std::string(" ") + argv[i];
+}
+
+const std::string& command_line() { return typed_command; }
+
+}  // namespace cli::history
