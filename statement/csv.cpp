@@ -12,6 +12,7 @@
 
 #include "common/ascii.h"
 #include "common/code_page.h"
+#include "common/number_format.h"
 #include "statement/formats.h"
 
 namespace statement {
@@ -372,6 +373,41 @@ bool names_a_balance(const Record& rec) {
     return false;
 }
 
+// Whether a balance line is of the balance the statement opens with, not a closing one or a total.
+bool names_an_opening(const Record& rec) {
+    for (const auto& f : rec.fields) {
+        const std::string v = header_name(f);
+        for (const std::string_view words : {"opening balance", "beginning balance", "starting balance", "brought forward", "anfangssaldo",
+                                             "alter kontostand", "startsaldo", "beginsaldo", "solde initial", "solde precedent", "ancien solde",
+                                             "saldo inicial", "saldo anterior"}) {
+            if (v.find(words) != std::string::npos) return true;
+        }
+    }
+    return false;
+}
+
+// A transaction as the running balance sees it: its amount, and the balance the bank wrote beside it, if any.
+struct Move {
+    common::Cents amount;
+    std::optional<common::Cents> balance;
+};
+
+// The balance before the first of `moves` (in the order the bank booked them): the first one's balance less its
+// amount, when every balance given is the one before it plus the amounts since. Balances that do not run that way
+// (available balances, a column filled in later) say nothing of where the statement opened, so then none; none too
+// when the first move gives no balance.
+std::optional<common::Cents> balance_before(const std::vector<Move>& moves) {
+    if (moves.empty() || !moves.front().balance) return std::nullopt;
+    common::Cents opening = 0;
+    if (!common::subtract_cents(*moves.front().balance, moves.front().amount, opening)) return std::nullopt;
+    common::Cents running = opening;
+    for (const Move& m : moves) {
+        if (!common::add_cents(running, m.amount, running)) return std::nullopt;
+        if (m.balance && *m.balance != running) return std::nullopt;
+    }
+    return opening;
+}
+
 // ---- The lines above the header row.
 
 // The account number a heading gives: "Account Number: 12345678", "Konto;DE12 3456 ...", "IBAN;...".
@@ -700,6 +736,9 @@ StatementRead read_csv_statement(std::string_view text, const ReadOptions& optio
         int line;
     };
     std::vector<BalanceSeen> balances;
+    std::vector<Move> moves;  // one for each of s.lines
+    // "Opening balance" lines, and their dates when they give one.
+    std::vector<std::pair<const Record*, std::optional<Date>>> openings_said;
     s.lines.reserve(records.size() - start);
     std::string last_date_text;
     std::optional<Date> last_date;
@@ -710,11 +749,13 @@ StatementRead read_csv_statement(std::string_view text, const ReadOptions& optio
         case Kind::pending: s.skipped.push_back(skipped_line(rec.line, text.substr(rec.from, rec.to - rec.from), "a pending line")); continue;
         case Kind::long_line:
         case Kind::short_line:
-        case Kind::dateless:
+        case Kind::dateless: {
+            const bool above_transactions = first_transaction != none && k < first_transaction;
             s.skipped.push_back(skipped_line(rec.line, text.substr(rec.from, rec.to - rec.from),
-                                             first_transaction != none && k < first_transaction ? "a balance line, not a transaction"
-                                                                                                : "a summary after the last transaction"));
+                                             above_transactions ? "a balance line, not a transaction" : "a summary after the last transaction"));
+            if (above_transactions && names_an_opening(rec)) openings_said.push_back({&rec, std::nullopt});
             continue;
+        }
         }
         StatementLine l;
         l.line = rec.line;
@@ -755,6 +796,7 @@ StatementRead read_csv_statement(std::string_view text, const ReadOptions& optio
             // "Opening balance" on a line of its own, dated.
             if (names_a_balance(rec)) {
                 s.skipped.push_back(skipped_line(rec.line, text.substr(rec.from, rec.to - rec.from), "a balance line, not a transaction"));
+                if (names_an_opening(rec)) openings_said.push_back({&rec, l.date});
                 continue;
             }
             return refused(rec.line, "the line has no amount");
@@ -781,23 +823,62 @@ StatementRead read_csv_statement(std::string_view text, const ReadOptions& optio
         l.type = field(rec, c.type);
 
         const std::string balance = field(rec, c.balance);
+        moves.push_back({l.amount, std::nullopt});
         if (!balance.empty()) {
             const auto b = read_statement_amount(balance, decimal_mark);
             if (!b) return refused(rec.line, shown[c.balance] + " \"" + balance + "\" is not an amount " + amount_example);
             balances.push_back({*b, l.date, rec.line});
+            moves.back().balance = *b;
         }
         s.lines.push_back(std::move(l));
     }
+    // Files run oldest first or newest first.
+    const bool newest_first = s.lines.size() > 1 && s.lines.front().date > s.lines.back().date;
     if (!balances.empty()) {
-        // The last day's balance; of several lines on that day, the one the
-        // bank wrote last: files run oldest first or newest first.
-        const auto& lines = s.lines;
-        const bool newest_first = lines.size() > 1 && lines.front().date > lines.back().date;
+        // The last day's balance; of several lines on that day, the one the bank wrote last.
         const BalanceSeen* closing = nullptr;
         for (const auto& b : balances) {
             if (!closing || b.date > closing->date || (b.date == closing->date && !newest_first)) closing = &b;
         }
         s.closing = ClosingBalance{closing->amount, closing->date, closing->line};
+    }
+
+    // The lines in the order the bank booked them: by date, and on one day as the bank wrote them.
+    std::vector<std::size_t> booked(s.lines.size());
+    for (std::size_t k = 0; k < booked.size(); ++k) booked[k] = newest_first ? booked.size() - 1 - k : k;
+    std::stable_sort(booked.begin(), booked.end(), [&](std::size_t a, std::size_t b) { return s.lines[a].date < s.lines[b].date; });
+
+    // The opening balance is the bank's own word when one "Opening balance" line gives it as a figure, dated (if at all)
+    // no later than the first transaction; several such lines, or one without a figure, leave it to the balances.
+    if (openings_said.size() == 1) {
+        const auto& [rec, dated] = openings_said.front();
+        std::optional<common::Cents> figure;
+        for (const std::size_t column : {c.balance, c.amount}) {
+            if (column == none || column >= rec->fields.size() || !holds_text(rec->fields[column])) continue;
+            figure = read_statement_amount(collapse_blanks(rec->fields[column]), decimal_mark);
+            break;
+        }
+        // An undated line is the balance as the first day began.
+        const std::optional<Date> when = dated ? dated : booked.empty() ? std::nullopt : std::optional<Date>(s.lines[booked.front()].date);
+        if (figure && when && (booked.empty() || *when <= s.lines[booked.front()].date)) {
+            s.opening = Balance{*figure, *when, rec->line};
+            s.inferences.push_back(
+                {"opening balance", common::format_cents(*figure, common::amount_mask) + " (the file's opening balance line)", rec->line});
+        }
+    }
+    if (!s.opening && c.balance != none && !booked.empty()) {
+        std::vector<Move> in_order;
+        in_order.reserve(booked.size());
+        for (const std::size_t k : booked) in_order.push_back(moves[k]);
+        if (const auto before = balance_before(in_order)) {
+            // Dated the day of the first transaction: the balance as that day began.
+            const StatementLine& first = s.lines[booked.front()];
+            s.opening = Balance{*before, first.date, first.line};
+            s.inferences.push_back({"opening balance",
+                                    common::format_cents(*before, common::amount_mask) + " (the balance of line " + std::to_string(first.line) +
+                                        " less its amount)",
+                                    first.line});
+        }
     }
     return read;
 }

@@ -2,9 +2,11 @@
 // after each. A list starts "!Type:Bank" (or CCard, Invst, ...); a file of
 // several accounts names each in an "!Account" block before its lists,
 // after "!Option:AutoSwitch". One bank account's list is the statement.
+#include <algorithm>
 #include <optional>
 
 #include "common/ascii.h"
+#include "common/number_format.h"
 #include "statement/formats.h"
 
 namespace statement {
@@ -19,6 +21,8 @@ struct Transaction {
     int amount_line = 0;
     std::string second_amount;  // U, which should agree with T
     std::string check, payee, memo;
+    std::string category;  // L
+    std::string text;      // its fields as the file writes them, for the plan to show
 };
 
 // A list: its type, the account it belongs to, its transactions.
@@ -50,6 +54,19 @@ std::string kind_of(std::string_view type) {
 // The list's name as a message says it: "!Type:CCard of account Visa".
 std::string list_named(const List& l) {
     return "!Type:" + l.type + (l.account.empty() ? "" : " of account \"" + l.account + "\"");
+}
+
+// Quicken's opening balance: the first transaction of an account's list, paid by "Opening Balance" to the
+// account itself ("L[Checking]"). With no !Account block to name the account, any account in brackets is taken.
+bool is_opening_balance(const Transaction& t, std::string_view account) {
+    if (!common::equal_ignoring_case(t.payee, "Opening Balance")) return false;
+    const std::string& category = t.category;
+    const auto close = category.find(']');
+    if (category.empty() || category.front() != '[' || close == std::string::npos) return false;
+    // A class may follow the account: "[Checking]/Household".
+    if (close + 1 < category.size() && category[close + 1] != '/') return false;
+    const std::string named = collapse_blanks(std::string_view(category).substr(1, close - 1));
+    return account.empty() || common::equal_ignoring_case(named, account);
 }
 
 // ',' when the amounts write their cents after a comma and never after a point.
@@ -131,6 +148,7 @@ StatementRead read_qif_statement(std::string_view text, const ReadOptions& optio
             continue;
         }
         if (pending.line == 0) pending.line = number;
+        pending.text += (pending.text.empty() ? "" : " ") + whole;
         switch (field) {
         case 'D':
             pending.date = value;
@@ -144,6 +162,7 @@ StatementRead read_qif_statement(std::string_view text, const ReadOptions& optio
         case 'N': pending.check = value; break;
         case 'P': pending.payee = value; break;
         case 'M': pending.memo = value; break;
+        case 'L': pending.category = value; break;
         default:
             // Cleared status, category, address and split lines say nothing the plan uses.
             break;
@@ -224,6 +243,13 @@ StatementRead read_qif_statement(std::string_view text, const ReadOptions& optio
             const auto second = read_statement_amount(t.second_amount, mark);
             if (!second || *second != *amount) return refused(t.amount_line, "the T and U amounts of one transaction differ");
         }
+        if (&t == &transactions.front() && is_opening_balance(t, chosen->account)) {
+            s.opening = Balance{*amount, *date, t.line};
+            s.inferences.push_back(
+                {"opening balance", common::format_cents(*amount, common::amount_mask) + " (the list's Opening Balance line)", t.line});
+            skipped.push_back(skipped_line(t.line, t.text, "the opening balance, not a transaction"));
+            continue;
+        }
         StatementLine l;
         l.line = t.line;
         l.date = *date;
@@ -241,6 +267,8 @@ StatementRead read_qif_statement(std::string_view text, const ReadOptions& optio
         if (is_fee_naming_a_check(l.description)) l.check.clear();
         s.lines.push_back(std::move(l));
     }
+    // The other lists were listed first; the file's order is the lines'.
+    std::stable_sort(skipped.begin(), skipped.end(), [](const SkippedLine& a, const SkippedLine& b) { return a.line < b.line; });
     s.skipped = std::move(skipped);
     return read;
 }

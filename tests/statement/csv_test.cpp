@@ -39,7 +39,8 @@ TEST(StatementCsv, ReadsQuotesCrLfAByteOrderMarkAndTheColumnsByName) {
     EXPECT_EQ(s.inferences, (Lines{"separator: comma (line 1)",
                                    "columns: date = Posting Date, description = Payee, memo = Memo, check = CHECK NO., debit = Debit, "
                                    "credit = Credit, balance = Balance (line 1)",
-                                   "sign: Debit column is money out, Credit column money in (line 1)", "date order: month first (--date-order)"}));
+                                   "sign: Debit column is money out, Credit column money in (line 1)", "date order: month first (--date-order)",
+                                   "opening balance: 10241.77 (the balance of line 2 less its amount) (line 2)"}));
     EXPECT_EQ(s.skipped, Lines{});
 }
 
@@ -96,7 +97,8 @@ TEST(StatementCsv, ReadsTheExportsOfBanksAsTheyAre) {
          "324490 2026-11-13 4",
          {"separator: comma (line 1)",
           "columns: date = Date, description = Description, debit = Money Out, credit = Money In, type = Type, balance = Balance (line 1)",
-          "sign: Money Out column is money out, Money In column money in (line 1)", "date order: day first, as 13/11/2026 shows (line 4)"},
+          "sign: Money Out column is money out, Money In column money in (line 1)", "date order: day first, as 13/11/2026 shows (line 4)",
+          "opening balance: 1250.00 (the balance of line 2 less its amount) (line 2)"},
          {}},
         {"a German bank: headings, Buchungstag over Valuta, the decimal comma and euro signs, a closing line",
          "Kontonummer:;DE12 3456 7890 1234 5678 90;\n"
@@ -125,7 +127,8 @@ TEST(StatementCsv, ReadsTheExportsOfBanksAsTheyAre) {
           "columns: date = Buchungstag (not Wertstellung), description = Buchungstext, amount = Umsatz, type = Soll/Haben, balance = Kontostand (line 1)",
           "sign: amounts written without a sign; Soll/Haben says which are money out (debit, DR, D, S, Af) and which money in (credit, CR, C, H, "
           "Bij) (line 1)",
-          "decimal mark: comma (line 2)", "date order: day first, as 01.11.2026 shows (line 2)"},
+          "decimal mark: comma (line 2)", "date order: day first, as 01.11.2026 shows (line 2)",
+          "opening balance: 2000.00 (the balance of line 2 less its amount) (line 2)"},
          {}},
         {"a US bank: Withdrawals and Deposits, Check #, a total",
          "Account Number: 000123456789\n"
@@ -138,7 +141,8 @@ TEST(StatementCsv, ReadsTheExportsOfBanksAsTheyAre) {
          "1072323 2026-11-17 5",
          {"separator: comma (line 2)", "bank account: 000123456789 (from the heading above the transactions) (line 1)",
           "columns: date = Date, description = Description, check = Check #, debit = Withdrawals, credit = Deposits, balance = Balance (line 2)",
-          "sign: Withdrawals column is money out, Deposits column money in (line 2)", "date order: month first, as 11/16/2026 shows (line 4)"},
+          "sign: Withdrawals column is money out, Deposits column money in (line 2)", "date order: month first, as 11/16/2026 shows (line 4)",
+          "opening balance: 10000.00 (the balance of line 3 less its amount) (line 3)"},
          {"1: a heading above the header row: Account Number: 000123456789", "6: a summary after the last transaction: Total,,,276.77,\"1,000.00\","},
          "000123456789"},
         {"a US card-style file: unsigned amounts signed by the type, a check in the description",
@@ -161,7 +165,7 @@ TEST(StatementCsv, ReadsTheExportsOfBanksAsTheyAre) {
          "198750 2026-11-03 3",
          {"separator: comma (line 1)",
           "columns: date = Datum (not Rentedatum), description = Naam tegenpartij, memo = Omschrijving-1, amount = Bedrag, balance = Saldo na trn (line 1)",
-          "decimal mark: comma (line 2)", "date order: year first"},
+          "decimal mark: comma (line 2)", "date order: year first", "opening balance: 1000.00 (the balance of line 2 less its amount) (line 2)"},
          {}},
         {"another Dutch bank: eight-figure dates, Af Bij signing unsigned amounts",
          "\"Datum\",\"Naam / Omschrijving\",\"Rekening\",\"Tegenrekening\",\"Code\",\"Af Bij\",\"Bedrag (EUR)\",\"Mutatiesoort\",\"Mededelingen\"\n"
@@ -192,7 +196,8 @@ TEST(StatementCsv, ReadsTheExportsOfBanksAsTheyAre) {
          "94000 2026-11-30 2",
          {"separator: semicolon (line 1)",
           "columns: date = Fecha Operación (not Fecha Valor), description = Concepto, amount = Importe, balance = Saldo (line 1)",
-          "decimal mark: comma (line 2)", "date order: day first, as 30/11/2026 shows (line 2)"},
+          "decimal mark: comma (line 2)", "date order: day first, as 30/11/2026 shows (line 2)",
+          "opening balance: 1000.00 (the balance of line 2 less its amount) (line 2)"},
          {}},
     };
     for (const auto& c : cases) {
@@ -346,6 +351,64 @@ TEST(StatementCsv, TakesTheClosingBalanceOfTheLastDayWhicheverWayTheFileRuns) {
     EXPECT_EQ((read_text(header + "2026-11-29,a,1,10.00\n2026-11-30,b,1,11.00\n2026-11-30,c,1,12.00\n")).closing, "1200 2026-11-30 4");
     EXPECT_EQ((read_text(header + "2026-11-30,c,1,12.00\n2026-11-30,b,1,11.00\n2026-11-29,a,1,10.00\n")).closing, "1200 2026-11-30 2");
     EXPECT_EQ((read_text(header + "2026-11-30,c,1,\n")).closing, "");
+}
+
+// The opening balance as "amount date line", and the inference that says where it came from.
+std::string opening_of(const statement::StatementRead& read) {
+    const auto& o = read.statement.opening;
+    return o ? std::to_string(o->amount) + " " + statement::iso_text(o->date) + " " + std::to_string(o->line) : "";
+}
+std::string opening_said(const statement::StatementRead& read) {
+    for (const auto& i : read.statement.inferences) {
+        if (i.what == "opening balance") return i.value + " (line " + std::to_string(i.line) + ")";
+    }
+    return "";
+}
+
+TEST(StatementCsv, TheOpeningBalanceIsTheBankWordOrTheBalanceBeforeTheFirstTransactionWhenTheBalancesRun) {
+    const std::string balanced = "Date,Description,Amount,Balance\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string opening;
+        std::string said;
+    } cases[] = {
+        {"oldest first: the first line of the first day",
+         balanced + "2026-11-02,a,-10.00,990.00\n2026-11-02,b,-5.00,985.00\n2026-11-03,c,20.00,1005.00\n",
+         "100000 2026-11-02 2", "1000.00 (the balance of line 2 less its amount) (line 2)"},
+        {"newest first: the last line of the first day",
+         balanced + "2026-11-03,c,20.00,1005.00\n2026-11-02,b,-5.00,985.00\n2026-11-02,a,-10.00,990.00\n",
+         "100000 2026-11-02 4", "1000.00 (the balance of line 4 less its amount) (line 4)"},
+        {"a line without a balance is carried to the next",
+         balanced + "2026-11-02,a,-10.00,990.00\n2026-11-02,b,-5.00,\n2026-11-03,c,20.00,1005.00\n",
+         "100000 2026-11-02 2", "1000.00 (the balance of line 2 less its amount) (line 2)"},
+        {"debit and credit columns, a closing balance line",
+         "Date,Description,Debit,Credit,Balance\n11/02/2026,a,25.00,,-25.00\n11/03/2026,b,,40.00,15.00\n11/30/2026,Closing balance,,,15.00\n",
+         "0 2026-11-02 2", "0.00 (the balance of line 2 less its amount) (line 2)"},
+        {"balances that do not run", balanced + "2026-11-02,a,-10.00,990.00\n2026-11-03,b,-5.00,900.00\n", "", ""},
+        {"balances that run only the other way round", balanced + "2026-11-02,a,-10.00,990.00\n2026-11-02,b,-5.00,1000.00\n", "", ""},
+        {"the first line gives no balance", balanced + "2026-11-02,a,-10.00,\n2026-11-03,b,-5.00,985.00\n", "", ""},
+        {"a balance at the edge of the range", balanced + "2026-11-02,a,-0.01,92233720368547758.07\n", "", ""},
+        {"no balance column", "Date,Description,Amount\n2026-11-02,a,-10.00\n", "", ""},
+        {"the bank's opening balance line, whatever the balances say", balanced + "Opening balance,,,1000.00\n2026-11-02,a,-10.00,980.00\n",
+         "100000 2026-11-02 2", "1000.00 (the file's opening balance line) (line 2)"},
+        {"the bank's line dated, its figure in the balance column",
+         balanced + "2026-11-01,Opening Balance,,1000.00\n2026-11-02,a,-10.00,990.00\n",
+         "100000 2026-11-01 2", "1000.00 (the file's opening balance line) (line 2)"},
+        {"the bank's line in a file without balances, its figure in the amount column",
+         "Datum;Beschreibung;Betrag\nAnfangssaldo;;1.000,00\n02.11.2026;a;-10,00\n", "100000 2026-11-02 2",
+         "1000.00 (the file's opening balance line) (line 2)"},
+        {"the bank's line without a figure leaves the balances' word", balanced + "Opening balance,,,n/a\n2026-11-02,a,-10.00,990.00\n",
+         "100000 2026-11-02 3", "1000.00 (the balance of line 3 less its amount) (line 3)"},
+        {"the bank's line dated after the first transaction", balanced + "2026-11-05,Opening Balance,,1.00\n2026-11-02,a,-10.00,990.00\n",
+         "100000 2026-11-02 3", "1000.00 (the balance of line 3 less its amount) (line 3)"},
+    };
+    for (const auto& c : cases) {
+        const auto read = statement::read_statement(c.text);
+        EXPECT_EQ(show(read).error, "") << c.name;
+        EXPECT_EQ(opening_of(read), c.opening) << c.name;
+        EXPECT_EQ(opening_said(read), c.said) << c.name;
+    }
 }
 
 TEST(StatementCsv, RefusesWhatItCannotReadByItsLine) {
