@@ -11,11 +11,15 @@ extern const Command apply_command;
 extern const Command match_command;
 extern const Command report_command;
 extern const Command view_command;
+extern const Command undo_command;
+extern const Command history_command;
+extern const Command changes_command;
 extern const Command demo_command;
 
 const std::vector<const Command*>& commands() {
-    static const std::vector<const Command*> table = {&accounts_command, &show_command,  &apply_command, &match_command,
-                                                      &report_command,   &view_command, &demo_command};
+    static const std::vector<const Command*> table = {&accounts_command, &show_command,    &apply_command,   &match_command,
+                                                      &undo_command,     &history_command, &changes_command, &report_command,
+                                                      &view_command,     &demo_command};
     return table;
 }
 

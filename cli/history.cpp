@@ -13,6 +13,7 @@
 #include "common/text.h"
 #include "platform/files.h"
 #include "worksheet/records.h"
+#include "worksheet/session.h"
 #include "worksheet/state.h"
 
 namespace cli::history {
@@ -46,6 +47,8 @@ std::optional<common::Cents> cents_from(const json& j, const char* key) {
     if (it == j.end() || !it->is_number_integer()) return std::nullopt;
     return it->get<common::Cents>();
 }
+
+}  // namespace
 
 json entry_json(const Entry& e) {
     json j;
@@ -92,6 +95,8 @@ json entry_json(const Entry& e) {
     }
     return j;
 }
+
+namespace {
 
 Entry entry_from(const json& j) {
     Entry e;
@@ -371,8 +376,8 @@ std::optional<matching::LastEnding> Log::last_ending(const std::string& bank_acc
     return std::nullopt;
 }
 
-std::multimap<std::string, std::pair<common::Cents, std::string>> Log::cleared_checks() const {
-    std::multimap<std::string, std::pair<common::Cents, std::string>> out;
+ClearedChecks Log::cleared_checks() const {
+    ClearedChecks out;
     for (const Entry* e : stacks_of(*this).done) {
         for (const ClearedCheck& c : e->cleared) out.emplace(c.key, std::make_pair(c.cents, local_date(e->time)));
     }
@@ -499,31 +504,106 @@ std::optional<Recording> begin_recording(const std::string& directory, const std
     return r;
 }
 
-std::optional<worksheet::Companion> finish_recording(const Recording& r, Entry& entry, const worksheet::WorksheetBytes& after) {
-    std::string error;
-    const auto before = put_snapshot(r.directory, r.before, error);
-    const auto kept = before ? put_snapshot(r.directory, after, error) : std::nullopt;
-    if (!kept) {
-        complain(error + "; nothing was changed");
-        return std::nullopt;
+std::string Recording::keep(std::string_view bytes) {
+    const std::string hash = sha256_hex(bytes);
+    const std::string name = object_file(directory, hash);
+    if (platform::file_exists(name)) return hash;
+    for (const auto& o : objects) {
+        if (o.name == name) return hash;
     }
+    objects.push_back({name, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+    return hash;
+}
+
+std::optional<std::vector<worksheet::Companion>> finish_recording(Recording& r, Entry& entry, const worksheet::WorksheetBytes& after) {
+    const auto keep_all = [&](const worksheet::WorksheetBytes& b) {
+        return Snapshot{r.keep(as_text(b.bank_data)), r.keep(as_text(b.book_data)), r.keep(as_text(b.bank_index)), r.keep(as_text(b.book_index))};
+    };
     entry.id = r.log.next_id();
     if (entry.time.empty()) entry.time = now_text();
     if (entry.command.empty()) entry.command = command_line();
-    entry.before = *before;
-    entry.after = *kept;
+    entry.before = keep_all(r.before);
+    entry.after = keep_all(after);
     entry.balances_before = r.balances_before;
-    entry.balances_after = balances_of(content_of(after));
+    const Content content = content_of(after);
+    entry.balances_after = balances_of(content);
     entry.changed_outside = r.changed_outside;
-    for (const Item& i : content_of(after).bank) {
+    for (const Item& i : content.bank) {
         if (i.key == "~~~~~~") entry.ending_bank = i.cents;
     }
-    const std::string log = r.log.with(entry);
-    if (!platform::make_folder(folder(r.directory))) {
-        complain("cannot make the folder " + shown(folder(r.directory)) + ": " + platform::last_file_error().reason + "; nothing was changed");
-        return std::nullopt;
+    for (const std::string& f : {folder(r.directory), folder(r.directory) + "\\objects"}) {
+        if (!platform::make_folder(f)) {
+            complain("cannot write " + shown(f) + ": " + platform::last_file_error().reason + "; nothing was changed");
+            return std::nullopt;
+        }
     }
-    return worksheet::Companion{log_file(r.directory, r.stem), as_bytes(log)};
+    std::vector<worksheet::Companion> companions = r.objects;
+    const std::string log = r.log.with(entry);
+    companions.push_back({log_file(r.directory, r.stem), as_bytes(log)});
+    return companions;
+}
+
+struct ReportRecord::Parts {
+    worksheet::Session session;
+    std::vector<std::unique_ptr<ReplacementFile>> files;  // the new objects, then the log
+    std::vector<std::string> names;
+};
+
+ReportRecord::ReportRecord() = default;
+ReportRecord::~ReportRecord() = default;
+
+std::string ReportRecord::prepare(const std::string& directory, const std::string& account, const std::string& date, std::string_view text,
+                                  std::string_view pdf, const Balances& balances, double wait_seconds) {
+    parts_ = std::make_unique<Parts>();
+    // Held as a change holds it, an interrupted rewrite finished first: the
+    // log is never written under another program's rewrite.
+    const auto wait_ms = static_cast<unsigned>(std::max(0.0, wait_seconds) * 1000);
+    worksheet::Opening opening;
+    parts_->session = worksheet::Session::open(directory, account, worksheet::Purpose::change, wait_ms, opening);
+    if (!parts_->session.is_open()) return "cannot write the history of account " + account + ": the account is in use by another program";
+    const std::string stem(common::trim_blanks(worksheet::state().chosen_account));
+    Log log;
+    std::string error;
+    if (!log.read(directory, stem, error)) return error;
+    Entry e;
+    e.id = log.next_id();
+    e.time = now_text();
+    e.kind = "report";
+    e.command = command_line();
+    e.report_date = date;
+    e.balances_before = e.balances_after = balances;
+    std::vector<std::pair<std::string, std::string_view>> writes;
+    const auto keep = [&](std::string_view bytes) {
+        const std::string hash = sha256_hex(bytes);
+        if (!platform::file_exists(object_file(directory, hash))) writes.emplace_back(object_file(directory, hash), bytes);
+        return hash;
+    };
+    e.report_text = keep(text);
+    if (!pdf.empty()) e.report_pdf = keep(pdf);
+    const std::string log_text = log.with(e);
+    writes.emplace_back(log_file(directory, stem), log_text);
+    for (const std::string& f : {folder(directory), folder(directory) + "\\objects"}) {
+        if (!platform::make_folder(f)) return "cannot write " + shown(f) + ": " + platform::last_file_error().reason;
+    }
+    for (const auto& [name, bytes] : writes) {
+        auto file = std::make_unique<ReplacementFile>(name, platform::NameForm::host);
+        std::string reason = file->open();
+        if (reason.empty()) reason = file->write_out(bytes);
+        if (!reason.empty()) return "cannot write " + shown(name) + ": " + reason;
+        parts_->files.push_back(std::move(file));
+        parts_->names.push_back(name);
+    }
+    return "";
+}
+
+std::string ReportRecord::put_in_place() {
+    for (std::size_t i = 0; i < parts_->files.size(); ++i) {
+        if (const std::string reason = parts_->files[i]->put_in_place(); !reason.empty()) {
+            return "cannot write " + shown(parts_->names[i]) + ": " + reason + "; the report is written, but its history does not record it";
+        }
+    }
+    parts_->session.discard();
+    return "";
 }
 
 namespace {

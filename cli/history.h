@@ -14,12 +14,16 @@
 // name: one no entry names is only a few bytes too many.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/balances.h"
+#include "cli/operations.h"
 #include "common/amount.h"
 #include "matching/applied.h"
 #include "worksheet/rewrite.h"
@@ -57,10 +61,7 @@ struct AppliedLine {
 };
 
 // A check a reconciliation cleared: its key and the amount it had on the bank side.
-struct ClearedCheck {
-    std::string key;  // UTF-8
-    common::Cents cents = 0;
-};
+using ClearedCheck = cli::ClearedCheck;
 
 struct Entry {
     int id = 0;
@@ -80,6 +81,9 @@ struct Entry {
 
     bool is_change() const { return kind != "report"; }
 };
+
+// An entry as the log keeps it.
+nlohmann::json entry_json(const Entry& entry);
 
 // An entry of the worksheet as a snapshot holds it.
 struct Item {
@@ -124,7 +128,7 @@ public:
     matching::AppliedLines applied_lines(const std::string& bank_account) const;
     std::optional<matching::LastEnding> last_ending(const std::string& bank_account) const;
     // The checks cleared by changes that stand, by key: the amount and the day.
-    std::multimap<std::string, std::pair<common::Cents, std::string>> cleared_checks() const;
+    ClearedChecks cleared_checks() const;
 
     int next_id() const { return entries_.empty() ? 1 : entries_.back().id + 1; }
     // The log's bytes with `entry` added at its end.
@@ -159,15 +163,39 @@ struct Recording {
     Balances balances_before;
     // The worksheet was changed since the last entry (by the window, say).
     bool changed_outside = false;
+    // The objects the entry keeps that are not kept yet: they go in with the
+    // worksheet, as the log does, so that a change that fails leaves none.
+    std::vector<worksheet::Companion> objects;
+    // Keeps `bytes` with the entry; its hash.
+    std::string keep(std::string_view bytes);
 };
 // After the session opened; none, with the reason said, when the history or
 // the worksheet cannot be read.
 std::optional<Recording> begin_recording(const std::string& directory, const std::string& account);
 
-// Fills in the entry's before and after (and id, time, balances), writes
-// its objects and gives the log's companion for the commit; none, with the
-// reason said, when an object cannot be written.
-std::optional<worksheet::Companion> finish_recording(const Recording& r, Entry& entry, const worksheet::WorksheetBytes& after);
+// Fills in the entry's before and after (and id, time, balances) and gives
+// the commit's companions: the objects not kept yet, then the log; none,
+// with the reason said, when the history's folder cannot be made.
+std::optional<std::vector<worksheet::Companion>> finish_recording(Recording& r, Entry& entry, const worksheet::WorksheetBytes& after);
+
+// A report's entry (its text, and its PDF when one was drawn, with the
+// balances it shows): written beside its place before the report moves, put
+// in place after it, the account held meanwhile.
+class ReportRecord {
+public:
+    ReportRecord();
+    ~ReportRecord();
+    // Empty when the entry is written beside its place, else what to say
+    // (nothing is changed then).
+    std::string prepare(const std::string& directory, const std::string& account, const std::string& date, std::string_view text,
+                        std::string_view pdf, const Balances& balances, double wait_seconds);
+    // Empty when in place, else what to say.
+    std::string put_in_place();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
 
 // The command as typed, for the entries: "match --apply DIR 1010 nov.ofx".
 void remember_command_line(int argc, char** argv);

@@ -1,5 +1,7 @@
 #include "cli/operations.h"
 
+#include <set>
+
 #include "common/code_page.h"
 #include "common/amount.h"
 #include "common/number_text.h"
@@ -121,7 +123,8 @@ bool side_holds(int side, std::string_view key) {
 // One operation, its values checked (or taken as typed), on the open account.
 class Applier {
 public:
-    explicit Applier(Reading reading) : reading_(reading) {}
+    explicit Applier(Reading reading, const ClearedChecks* cleared = nullptr, Applied* applied = nullptr)
+        : reading_(reading), cleared_(cleared), applied_(applied) {}
 
     std::optional<Refusal> apply(const Operation& op, std::vector<Refusal>& warnings) {
         line_ = op.line;
@@ -206,6 +209,11 @@ private:
                 }
                 if (!side_holds(op.side, key)) return refuse("the bank side holds no entry " + op.key + " to clear");
                 if (auto r = check_difference(key, amount.substr(1))) return r;
+                if (applied_) {
+                    const worksheet::Side& bank = worksheet::state().bank;
+                    const auto at = worksheet::find_key(bank, worksheet::padded_key(worksheet::cleaned_key(key)));
+                    applied_->cleared.push_back({common::to_utf8(worksheet::cleaned_key(key)), worksheet::entry_amount(bank.lines, *at)});
+                }
             } else if (auto r = check_amount(amount)) {
                 return r;
             }
@@ -260,14 +268,39 @@ private:
         } else if (journal.size() > journal_code_width || !ledger::journal_holds(journal)) {
             return refuse("no journal line has the journal code \"" + op.journal + "\"");
         }
-        const ledger::ImportResult result = ledger::import_checks(journal);
+        // Checked, what a recorded reconciliation cleared stays cleared.
+        std::set<std::string> days;
+        ledger::LeaveOut leave_out;
+        if (reading_ == Reading::checked && cleared_ && !cleared_->empty()) {
+            leave_out = [&](std::string_view key, common::Cents cents) {
+                const auto [from, to] = cleared_->equal_range(common::to_utf8(key));
+                for (auto it = from; it != to; ++it) {
+                    if (it->second.first != cents) continue;
+                    days.insert(it->second.second);
+                    return true;
+                }
+                return false;
+            };
+        }
+        const ledger::ImportResult result = ledger::import_checks(journal, leave_out);
         worksheet::refresh_balances();
+        if (applied_) {
+            std::string said = "brought in " + std::to_string(result.entered) + (result.entered == 1 ? " check" : " checks") + " of journal " + op.journal;
+            if (result.left_out > 0) {
+                std::string on;
+                for (const auto& d : days) on += (on.empty() ? "" : ", ") + d;
+                said += "; " + std::to_string(result.left_out) + " left out, cleared on " + on;
+            }
+            applied_->imports.push_back(said);
+        }
         if (result.refused == 0) return std::nullopt;
         return refuse(std::to_string(result.refused) + " of the checks of journal " + op.journal +
                       " refused: an amount no list line can show, or a full bank side");
     }
 
     Reading reading_;
+    const ClearedChecks* cleared_;
+    Applied* applied_;
     int line_ = 0;
 };
 
@@ -291,10 +324,10 @@ Parsed parse_operations(std::istream& in, Reading reading) {
     return parsed;
 }
 
-Applied apply_operations(const std::vector<Operation>& operations, Reading reading) {
+Applied apply_operations(const std::vector<Operation>& operations, Reading reading, const ClearedChecks& cleared) {
     Applied applied;
     for (const auto& op : operations) {
-        applied.refusal = apply_operation(op, reading, applied.warnings);
+        applied.refusal = Applier(reading, &cleared, &applied).apply(op, applied.warnings);
         if (applied.refusal) return applied;
         ++applied.operations;
     }

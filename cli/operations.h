@@ -3,9 +3,12 @@
 #pragma once
 
 #include <istream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "common/amount.h"
 
 namespace cli {
 
@@ -43,12 +46,23 @@ Parsed parse_operations(std::istream& in, Reading reading);
 // What the operations did on the open account, or the first one refused:
 // by the checks or by the worksheet itself. After a refusal the worksheet in
 // memory must not be written back.
+//
+// Checked, an import leaves out the checks `cleared` names (a key, and the
+// amount it was cleared at with the day) and says how many it brought in;
+// as typed it brings in every one, as the window does.
+using ClearedChecks = std::multimap<std::string, std::pair<common::Cents, std::string>>;
+struct ClearedCheck {
+    std::string key;  // UTF-8
+    common::Cents cents = 0;
+};
 struct Applied {
     int operations = 0;
     std::vector<Refusal> warnings;  // as typed: deletes of a key no line holds
     std::optional<Refusal> refusal;
+    std::vector<std::string> imports;  // "brought in 12 checks of journal CD; ..."
+    std::vector<ClearedCheck> cleared;  // the checks "/" cleared, at the amount each had
 };
-Applied apply_operations(const std::vector<Operation>& operations, Reading reading);
+Applied apply_operations(const std::vector<Operation>& operations, Reading reading, const ClearedChecks& cleared = {});
 
 // One operation, checked and carried out as apply_operations does it, for a
 // caller that decides each next operation from the worksheet as the last

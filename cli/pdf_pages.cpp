@@ -1,5 +1,8 @@
 #include "cli/pdf_pages.h"
 
+#include <cstdlib>
+#include <ctime>
+
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <fontconfig/fontconfig.h>
@@ -114,6 +117,15 @@ std::optional<std::string> draw_pdf(const std::vector<report::PrintedPage>& page
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, info.title.c_str());
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_SUBJECT, info.subject.c_str());
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, info.creator.c_str());
+        // A reproducible build's clock (SOURCE_DATE_EPOCH) dates the PDF, so that one report draws one PDF byte for byte.
+        if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch) {
+            const std::time_t t = static_cast<std::time_t>(std::strtoll(epoch, nullptr, 10));
+            std::tm utc{};
+            gmtime_r(&t, &utc);
+            char date[32];
+            std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%SZ", &utc);
+            cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, date);
+        }
         const Context cr(cairo_create(surface.get()));
         cairo_set_font_face(cr.get(), font.face());
         // Unhinted: the advances are the face's own, so 80 of them span the width exactly.

@@ -52,7 +52,7 @@ struct ReportPdf::Parts {
     ReplacementFile file;
 };
 
-ReportPdf::ReportPdf(std::string destination) : destination_(std::move(destination)) {}
+ReportPdf::ReportPdf(std::string destination, std::string title) : destination_(std::move(destination)), title_(std::move(title)) {}
 
 ReportPdf::~ReportPdf() = default;
 
@@ -91,13 +91,14 @@ bool ReportPdf::draw(std::string_view bytes, const std::string& source) {
         complain("cannot write " + destination_ + ": " + source + " prints no page");
         return false;
     }
-    const PdfInfo info{"Bank Reconciliation", std::filesystem::path(source).filename().string(),
+    const PdfInfo info{title_, std::filesystem::path(source).filename().string(),
                        std::string("ledgpair ") + LEDGPAIR_VERSION_TEXT};
     const std::optional<std::string> pdf = draw_pdf(pages, parts_->font, info);
     if (!pdf) {
         complain("cannot write " + destination_ + ": the PDF could not be drawn");
         return false;
     }
+    drawn_ = *pdf;
     if (const std::string reason = parts_->file.write_out(*pdf); !reason.empty()) {
         complain("cannot write " + destination_ + ": " + reason);
         return false;

@@ -13,7 +13,8 @@ namespace cli {
 
 class ReportPdf {
 public:
-    explicit ReportPdf(std::string destination);
+    // `title` is the PDF's title.
+    explicit ReportPdf(std::string destination, std::string title = "Bank Reconciliation");
     ReportPdf(const ReportPdf&) = delete;
     ReportPdf& operator=(const ReportPdf&) = delete;
     // Leaves nothing behind unless it was put in place.
@@ -33,10 +34,14 @@ public:
     bool put_in_place(const std::string& meanwhile = "");
     // Both.
     bool write(std::string_view bytes, const std::string& source) { return draw(bytes, source) && put_in_place(); }
+    // The PDF as drawn (after `draw`).
+    const std::string& drawn() const { return drawn_; }
 
 private:
     struct Parts;
     std::string destination_;
+    std::string title_;
+    std::string drawn_;
     std::unique_ptr<Parts> parts_;
     std::size_t pages_ = 0;
 };

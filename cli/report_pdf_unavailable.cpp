@@ -9,7 +9,7 @@ namespace cli {
 
 struct ReportPdf::Parts {};
 
-ReportPdf::ReportPdf(std::string destination) : destination_(std::move(destination)) {}
+ReportPdf::ReportPdf(std::string destination, std::string title) : destination_(std::move(destination)), title_(std::move(title)) {}
 
 ReportPdf::~ReportPdf() = default;
 

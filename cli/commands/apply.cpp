@@ -8,8 +8,10 @@
 #include "cli/balances.h"
 #include "cli/command.h"
 #include "cli/company.h"
+#include "cli/history.h"
 #include "cli/input_file.h"
 #include "cli/operations.h"
+#include "worksheet/lines.h"
 #include "worksheet/session.h"
 
 namespace cli {
@@ -54,7 +56,20 @@ int run(const Options& options) {
     if (const int status = open_account(options.directory, options.account, purpose, options.wait_seconds, session); status != exit_ok) {
         return status;
     }
-    const Applied applied = apply_operations(parsed.operations, reading);
+    // A change is recorded in the account's history, and what it cleared stays cleared.
+    std::optional<history::Recording> recording;
+    history::Log looked;
+    if (!options.dry_run) {
+        recording = history::begin_recording(options.directory, options.account);
+        if (!recording) return exit_failure;
+    } else {
+        std::string stem = options.account, error;
+        if (!looked.read(options.directory, worksheet::account_stem(stem), error)) {
+            complain(error);
+            return exit_failure;
+        }
+    }
+    const Applied applied = apply_operations(parsed.operations, reading, (recording ? recording->log : looked).cleared_checks());
     for (const auto& warning : applied.warnings) say(source, warning);
     if (applied.refusal) {
         // All or nothing: the files stay as they were.
@@ -64,7 +79,18 @@ int run(const Options& options) {
         return exit_failure;
     }
     const std::string figures = balances_text(balances());
-    if (commit(session, options.account) != exit_ok) return exit_failure;
+    std::vector<worksheet::Companion> companions;
+    const worksheet::WorksheetBytes after = worksheet::bytes_to_write();
+    if (recording && after != recording->before) {
+        history::Entry entry;
+        entry.kind = "apply";
+        entry.cleared = applied.cleared;
+        const auto kept = history::finish_recording(*recording, entry, after);
+        if (!kept) return exit_failure;
+        companions = *kept;
+    }
+    if (commit(session, options.account, companions) != exit_ok) return exit_failure;
+    for (const auto& said : applied.imports) std::printf("%s\n", said.c_str());
     std::printf("%s %d operation%s to account %s%s: %s\n", options.dry_run ? "checked" : "applied", applied.operations,
                 applied.operations == 1 ? "" : "s", options.account.c_str(), options.dry_run ? " (dry run: nothing written)" : "",
                 figures.c_str());

@@ -256,18 +256,11 @@ int run(const MatchOptions& o) {
             entry.statement = info;
             entry.lines = outcome.applied_lines;
             entry.cleared = outcome.cleared;
-            std::string error;
-            const auto plan_json = history::put_object(o.directory, outcome.json, error);
-            const auto plan_text = plan_json ? history::put_object(o.directory, outcome.text, error) : std::nullopt;
-            if (!plan_text) {
-                complain(error + "; nothing was changed");
-                return exit_failure;
-            }
-            entry.plan_json = *plan_json;
-            entry.plan_text = *plan_text;
-            const auto companion = history::finish_recording(*recording, entry, worksheet::bytes_to_write());
-            if (!companion) return exit_failure;
-            if (commit(session, o.account, {*companion}) != exit_ok) return exit_failure;
+            entry.plan_json = recording->keep(outcome.json);
+            entry.plan_text = recording->keep(outcome.text);
+            const auto companions = history::finish_recording(*recording, entry, worksheet::bytes_to_write());
+            if (!companions) return exit_failure;
+            if (commit(session, o.account, *companions) != exit_ok) return exit_failure;
         }
         session.discard();
         if (used != remembered.settings) {

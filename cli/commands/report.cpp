@@ -7,6 +7,8 @@
 #include "cli/command.h"
 #include "cli/company.h"
 #include "cli/replacement_file.h"
+#include "cli/balances.h"
+#include "cli/history.h"
 #include "cli/report_pdf.h"
 #include "common/code_page.h"
 #include "platform/files.h"
@@ -45,6 +47,7 @@ int run(const Options& options) {
     ReportPdf pdf(options.pdf);
     if (!options.pdf.empty() && !pdf.prepare(shown)) return exit_failure;
     report::ReportText text;
+    Balances figures;
     {
         // Read while the account is held, so that no rewrite runs under it.
         worksheet::Session session;
@@ -53,6 +56,7 @@ int run(const Options& options) {
             return status;
         }
         text = report::reconciliation_text(*date);
+        figures = balances();
     }
 
     // As the print command, never over a report another program holds, nor
@@ -76,11 +80,23 @@ int run(const Options& options) {
         return exit_failure;
     }
     if (!options.pdf.empty() && !pdf.draw(text.bytes, shown)) return exit_failure;
+    // The history's entry too is written before anything moves.
+    history::ReportRecord record;
+    if (const std::string error = record.prepare(options.directory, options.account, typed, text.bytes, pdf.drawn(), figures, options.wait_seconds);
+        !error.empty()) {
+        complain(error);
+        return exit_failure;
+    }
     if (reason = file.put_in_place(); !reason.empty()) {
         complain("cannot write " + shown + ": " + reason);
         return exit_failure;
     }
     std::printf("wrote %s: %d page%s\n", shown.c_str(), text.pages, text.pages == 1 ? "" : "s");
+    // The entry with the report: the PDF, outside the company's folder, comes last.
+    if (const std::string error = record.put_in_place(); !error.empty()) {
+        complain(error);
+        return exit_failure;
+    }
     if (!options.pdf.empty() && !pdf.put_in_place(shown + " is written")) return exit_failure;
     std::fflush(stdout);
     if (options.print) report::print_report_file(options.directory);

@@ -350,12 +350,12 @@ TEST_F(CliTest, ApplyWritesWhatTheWindowWrites) {
         EXPECT_EQ(r.status, 0) << mode << r.err;
         EXPECT_EQ(r.err, "") << mode;
         if (std::string(mode) == "--dry-run") {
-            EXPECT_EQ(r.out, "checked 7 operations to account 1010 (dry run: nothing written): bank 847.91, book 2484.25, "
+            EXPECT_EQ(r.out, "brought in 2 checks of journal CD\nchecked 7 operations to account 1010 (dry run: nothing written): bank 847.91, book 2484.25, "
                              "difference -1636.34, not reconciled\n");
             EXPECT_EQ(worksheet_files(dir), before);
             continue;
         }
-        EXPECT_EQ(r.out, "applied 7 operations to account 1010: bank 847.91, book 2484.25, difference -1636.34, not reconciled\n");
+        EXPECT_EQ(r.out, "brought in 2 checks of journal CD\napplied 7 operations to account 1010: bank 847.91, book 2484.25, difference -1636.34, not reconciled\n");
         EXPECT_EQ(worksheet_files(dir), worksheet_files(window_copy)) << mode;
         // Back to the start for the next mode.
         write_side(dir, "BA", "1010", {{"~~~~~~", "", "1000.00"}, {"1001", "Rent", "-125.00"}});

@@ -61,6 +61,7 @@ protected:
         std::vector<std::string> names = dir.names();
         names.erase(std::remove(names.begin(), names.end(), "ledgpair.txt"), names.end());
         names.erase(std::remove(names.begin(), names.end(), "statement.qif"), names.end());
+        names.erase(std::remove(names.begin(), names.end(), "ledgpair-history"), names.end());
         ASSERT_EQ(names, original) << when;
     }
 

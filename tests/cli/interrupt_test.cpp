@@ -107,7 +107,11 @@ protected:
                 } else {
                     // The folder as it was or as the whole command leaves it; a
                     // report and its PDF move one after the other.
-                    EXPECT_TRUE(files == old_files || files == new_files);
+                    // A report moves before its history's entry: between them, the
+                    // report is new and the history's log as it was.
+                    const bool report_before_entry =
+                        without_history(files) == without_history(new_files) && history_log(files) == history_log(old_files);
+                    EXPECT_TRUE(files == old_files || files == new_files || report_before_entry);
                     const Snapshot pdf = snapshot_of(out.path());
                     EXPECT_TRUE(pdf.empty() || same_pdfs(pdf, new_pdf));
                 }

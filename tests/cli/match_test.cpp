@@ -2,6 +2,8 @@
 // rule on a small statement, the demo company's month from its three files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -118,6 +120,7 @@ TEST_F(MatchTest, EachRuleOnASmallStatement) {
         SetUp();
         // Each case on its own: what an --apply remembers goes with it.
         std::remove(dir.file("ledgpair-1010.ini").c_str());
+        std::filesystem::remove_all(dir.file("ledgpair-history"));
         const std::string file = statement("s.csv", "Date,Check,Description,Amount\n" + c.rows);
         std::vector<std::string> args{"match", "--apply", "--json", dir.path(), "1010", file};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
@@ -428,7 +431,8 @@ TEST_F(MatchTest, WhatReadTheStatementsIsRemembered) {
     const json plan = json::parse(again.out);
     EXPECT_EQ(plan["settings"]["remembered"], "date order dmy, adjustment words wire in, remembered in " + dir.file("ledgpair-1010.ini"));
     EXPECT_EQ(plan["settings"]["adjust_words"].back(), "wire in");
-    EXPECT_EQ(plan["lines"][1]["action"], "entered_before");
+    // Its lines were applied by the first run: the second enters none again.
+    EXPECT_EQ(plan["lines"][1]["action"], "applied_before");
     EXPECT_EQ(plan["statement"]["inferences"][2]["value"], "day first (remembered)");
 
     const struct {

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include "tests/cli/run_ledgpair.h"
 
 #include <fcntl.h>
@@ -77,6 +78,9 @@ const demo::Ledger company = {
 };
 
 void CliTest::SetUp() {
+    // The history's entries carry the time: one fixed time makes each run's files alike.
+    ::setenv("LEDGPAIR_NOW", "2026-11-30T17:00:00+00:00", 1);
+    ::setenv("SOURCE_DATE_EPOCH", "1796058000", 1);  // and cairo dates each PDF so
     ASSERT_TRUE(demo::write_ledger(dir.path(), company));
     write_side(dir, "BA", "1010", {{"~~~~~~", "", "1000.00"}, {"1001", "Rent", "-125.00"}});
     write_side(dir, "BO", "1010", {{"~~~~~~", "", "875.00"}});
@@ -86,20 +90,36 @@ std::vector<Bytes> CliTest::worksheet_files(const TempDir& d, const std::string&
     return {d.read("BA" + stem), d.read("BA" + stem + ".IDX"), d.read("BO" + stem), d.read("BO" + stem + ".IDX")};
 }
 
+// Every file under the folder, its history's too, by its path inside it.
 Snapshot snapshot_of(const std::string& folder) {
     Snapshot files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        files.emplace_back(entry.path().filename().string(), Bytes(slurp_bytes(entry.path().string())));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        files.emplace_back(std::filesystem::relative(entry.path(), folder).string(), Bytes(slurp_bytes(entry.path().string())));
     }
     std::sort(files.begin(), files.end());
     return files;
 }
 
 void restore(const std::string& folder, const Snapshot& files) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(entry.path());
     for (const auto& [name, bytes] : files) {
-        std::ofstream(folder + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        const std::filesystem::path path = std::filesystem::path(folder) / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
+}
+
+Snapshot without_history(Snapshot files) {
+    std::erase_if(files, [](const auto& f) { return f.first.starts_with("ledgpair-history/"); });
+    return files;
+}
+
+Bytes history_log(const Snapshot& files) {
+    for (const auto& [name, bytes] : files) {
+        if (name == "ledgpair-history/1010.log") return bytes;
+    }
+    return {};
 }
 
 bool same_pdfs(const Snapshot& a, const Snapshot& b) {
@@ -114,10 +134,6 @@ bool same_pdfs(const Snapshot& a, const Snapshot& b) {
     return true;
 }
 
-std::vector<std::pair<std::string, Bytes>> CliTest::snapshot() const {
-    std::vector<std::pair<std::string, Bytes>> files;
-    for (const auto& name : dir.names()) files.emplace_back(name, dir.read(name));
-    return files;
-}
+std::vector<std::pair<std::string, Bytes>> CliTest::snapshot() const { return snapshot_of(dir.path()); }
 
 }  // namespace cli_testing

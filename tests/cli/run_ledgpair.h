@@ -58,6 +58,10 @@ void restore(const std::string& folder, const Snapshot& files);
 // of one size that end as a PDF ends, by the same names.
 bool same_pdfs(const Snapshot& a, const Snapshot& b);
 
+// The files but the history's; the history's log alone (empty when none).
+Snapshot without_history(Snapshot files);
+testing_support::Bytes history_log(const Snapshot& files);
+
 class CliTest : public ::testing::Test {
 protected:
     // 1010's worksheet: bank 1000.00 and check 1001 of -125.00, book 875.00.

@@ -116,6 +116,11 @@ TEST_F(WriteFaultTest, EveryStepOfEveryWriteThatFailsIsToldAndChangesNothing) {
                     EXPECT_EQ(snapshot_of(dir.path()), without);
                     EXPECT_NE(r.out.find("applied"), std::string::npos);
                     continue;
+                } else if (r.err.find("; the report is written, but its history does not record it") != std::string::npos) {
+                    // The report moved into place, its history's entry not: the history is as it was.
+                    EXPECT_EQ(std::string(step.fault), "rename");
+                    EXPECT_EQ(without_history(snapshot_of(dir.path())), without_history(done));
+                    EXPECT_EQ(history_log(snapshot_of(dir.path())), history_log(before));
                 } else if (r.err.find(dir.file("ledgpair.txt") + " is written") != std::string::npos) {
                     // The report moved into place, its PDF not.
                     EXPECT_EQ(std::string(step.fault), "rename");

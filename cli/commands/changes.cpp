@@ -1,0 +1,98 @@
+// ledgpair changes: what was added, deleted or changed on the account's
+// worksheet since the history last recorded it, by the window or by any
+// other program.
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "cli/command.h"
+#include "cli/company.h"
+#include "cli/history.h"
+#include "worksheet/lines.h"
+#include "worksheet/session.h"
+
+namespace cli {
+
+namespace {
+
+struct Options {
+    std::string directory;
+    std::string account;
+    bool json = false;
+    double wait_seconds = default_wait_seconds;
+};
+
+nlohmann::json item_json(const std::optional<history::Item>& i) {
+    if (!i) return nullptr;
+    return {{"key", i->key}, {"description", i->description}, {"cents", i->cents}};
+}
+
+int run(const Options& o) {
+    worksheet::Session session;
+    if (const int status = open_account(o.directory, o.account, worksheet::Purpose::look, o.wait_seconds, session); status != exit_ok) {
+        return status;
+    }
+    std::string stem = o.account, error;
+    history::Log log;
+    if (!log.read(o.directory, worksheet::account_stem(stem), error)) {
+        complain(error);
+        return exit_failure;
+    }
+    const auto now = worksheet::bytes_as_opened();
+    if (!now) {
+        complain("cannot read account " + o.account + "'s worksheet files: " + platform::last_file_error().reason);
+        return exit_failure;
+    }
+    const history::Entry* last = log.last_change();
+    if (!last) {
+        if (o.json) {
+            std::printf("{\"account\":%s,\"changes\":null,\"since\":null}\n", nlohmann::json(o.account).dump().c_str());
+        } else {
+            std::printf("account %s has no history yet: its first apply or match --apply begins one\n", o.account.c_str());
+        }
+        return exit_ok;
+    }
+    const auto recorded = history::get_snapshot(o.directory, last->after, error);
+    if (!recorded) {
+        complain(error);
+        return exit_failure;
+    }
+    const auto found = history::differences(history::content_of(*recorded), history::content_of(*now));
+    if (o.json) {
+        nlohmann::json j;
+        j["account"] = o.account;
+        j["since"] = {{"id", last->id}, {"time", last->time}, {"kind", last->kind}};
+        j["changes"] = nlohmann::json::array();
+        for (const auto& d : found) {
+            const std::string& key = d.new_item ? d.new_item->key : d.old_item->key;
+            j["changes"].push_back({{"side", d.side}, {"key", key}, {"old", item_json(d.old_item)}, {"new", item_json(d.new_item)}});
+        }
+        std::printf("%s\n", j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+        return exit_ok;
+    }
+    const std::string since = "the history's last entry (" + std::to_string(last->id) + ", " + last->kind + ", " + last->time + ")";
+    if (found.empty()) {
+        std::printf("account %s: no change since %s\n", o.account.c_str(), since.c_str());
+        return exit_ok;
+    }
+    std::printf("account %s: %zu change%s since %s:\n%s", o.account.c_str(), found.size(), found.size() == 1 ? "" : "s", since.c_str(),
+                history::differences_text(found).c_str());
+    return exit_ok;
+}
+
+std::function<int()> define(CLI::App& c) {
+    auto o = std::make_shared<Options>();
+    add_account_arguments(c, o->directory, o->account);
+    c.add_flag("--json", o->json, "Print the changes as JSON");
+    add_wait_option(c, o->wait_seconds);
+    c.footer("Each entry added, deleted or changed since the history's last entry, by key, with its old and new\n"
+             "description and amount: what the window, or any program but this one, did meanwhile.\n");
+    return [o] { return run(*o); };
+}
+
+}  // namespace
+
+extern const Command changes_command{"changes", "What changed on a worksheet since its history last recorded it", define};
+
+}  // namespace cli
