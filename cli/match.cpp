@@ -67,6 +67,9 @@ std::string ending_text(const EndingDecision& e, const statement::Statement& s) 
     const std::string was = e.was ? amount_text(*e.was) : "none entered";
     switch (e.kind) {
     case EndingDecision::none: return "left as it is (" + was + "): the statement gives no closing balance; --ending AMOUNT gives one";
+    case EndingDecision::older:
+        return "left as it is (" + was + "): the statement closes on " + statement::iso_text(s.closing->date) +
+               ", before the last one applied; --ending AMOUNT enters one";
     case EndingDecision::unchanged: return amount_text(e.amount) + " already, nothing to enter";
     case EndingDecision::enter: {
         const std::string source =
@@ -199,10 +202,10 @@ std::string plan_json(const MatchOptions& o, const statement::Statement& s, cons
     w.key("difference").value(amount_text(b.difference));
     w.key("difference_cents").value(b.difference);
     const EndingDecision& e = plan.ending;
-    const char* kinds[] = {"enter", "unchanged", "none"};
+    const char* kinds[] = {"enter", "unchanged", "none", "older"};
     w.key("ending_balance").begin_object();
     w.key("action").value(kinds[e.kind]);
-    if (e.kind != EndingDecision::none) {
+    if (e.kind != EndingDecision::none && e.kind != EndingDecision::older) {
         w.key("amount").value(amount_text(e.amount));
         w.key("cents").value(e.amount);
     }
@@ -321,6 +324,7 @@ MatchOutcome match_statement(const MatchOptions& o, const statement::Statement& 
     options.adjust_texts = given.adjust_words;
     options.ending = ending;
     options.applied = given.applied;
+    if (given.last_ending) options.last_closing = given.last_ending->date;
     const matching::Plan plan = matching::plan(s, matching::cash_account_lines(), options);
     PlanContext context = given;
     std::vector<bool> applied(s.lines.size(), false);

@@ -417,6 +417,12 @@ public:
         int line = 0;
         e.from_option = options_.ending.has_value();
         if (!closing && s.closing) {
+            // A statement older than the last one applied does not set the ending balance back.
+            if (options_.last_closing && s.closing->date < *options_.last_closing) {
+                e.kind = EndingDecision::older;
+                e.amount = s.closing->amount;
+                return;
+            }
             closing = s.closing->amount;
             line = s.closing->line;
         }

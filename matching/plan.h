@@ -41,7 +41,7 @@ struct Decision {
 };
 
 struct EndingDecision {
-    enum Kind { enter, unchanged, none } kind = none;
+    enum Kind { enter, unchanged, none, older } kind = none;  // older: the statement closes before the last one applied
     common::Cents amount = 0;
     std::optional<common::Cents> was;  // the ending balance per bank before
     bool from_option = false;          // given by the user, not the statement
@@ -90,6 +90,8 @@ struct Options {
     // The lines of the statement's bank account applied before: they plan
     // as applied_before, whatever the worksheet says.
     const AppliedLines* applied = nullptr;
+    // The closing date of the last statement applied: an older one's closing balance is not entered.
+    std::optional<statement::Date> last_closing;
 
     static std::vector<std::string> default_adjust_texts();
 };

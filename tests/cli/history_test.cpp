@@ -1,0 +1,151 @@
+// The account's memory from month to month on the demo company: November,
+// a statement overlapping it into December, December; each statement line
+// applied once, the history of it, a change made through the window's own
+// operations noticed, undo back to the start byte for byte, and a skipped
+// month told by the opening balance.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/cli/run_ledgpair.h"
+#include "tests/support/temp_dir.h"
+#include "worksheet/balances.h"
+#include "worksheet/entries.h"
+#include "worksheet/session.h"
+
+namespace {
+
+using namespace testing_support;
+using namespace cli_testing;
+using json = nlohmann::json;
+
+const std::string demo = DEMO_STATEMENTS;
+
+class MonthByMonth : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("LEDGPAIR_NOW", "2026-12-01T09:00:00+00:00", 1);
+        company = dir.file("acme");
+        ASSERT_EQ(ledgpair({"demo", company}).status, 0);
+        start = worksheet();
+    }
+    Snapshot worksheet() const {
+        Snapshot files;
+        for (const char* name : {"BA1010", "BA1010.IDX", "BO1010", "BO1010.IDX"}) files.emplace_back(name, dir.read("acme/" + std::string(name)));
+        return files;
+    }
+    Outcome ok(const std::vector<std::string>& args, const std::string& input = "") const {
+        Outcome r = ledgpair(args, input);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r;
+    }
+    json plan(const std::string& statement, bool apply) const {
+        std::vector<std::string> args{"match", "--json", company, "1010", statement};
+        if (apply) args.insert(args.begin() + 1, "--apply");
+        return json::parse(ok(args).out);
+    }
+    static std::string actions(const json& p) {
+        std::string out;
+        for (const auto& l : p["lines"]) out += (out.empty() ? "" : " ") + l["action"].get<std::string>();
+        return out;
+    }
+    // November as the guide works it: the checks, the statement, the deposit and the books' balance.
+    void november() const {
+        ok({"apply", company, "1010"}, "import\tCD\n");
+        plan(demo + "/november.ofx", true);
+        ok({"apply", company, "1010"}, "add\tbank\tDP1130\tDeposit in transit\t2315.60\nending-book\n");
+    }
+
+    TempDir dir;
+    std::string company;
+    Snapshot start;
+};
+
+TEST_F(MonthByMonth, EachStatementLineIsAppliedOnceAndUndoStepsBackToTheStart) {
+    november();
+    // The overlap: its November half was applied from November's file.
+    const json overlap = plan(demo + "/mid-november-to-mid-december.ofx", true);
+    EXPECT_EQ(actions(overlap), "applied_before applied_before applied_before applied_before applied_before applied_before applied_before "
+                                "applied_before applied_before applied_before applied_before deposit_arrived clear_check clear_check clear_check");
+    EXPECT_EQ(overlap["lines"][0]["plan"], "applied 2026-12-01 from " + demo + "/november.ofx");
+    EXPECT_EQ(overlap["reconciled"], true);
+    const json december = plan(demo + "/december.ofx", true);
+    EXPECT_EQ(actions(december), "applied_before applied_before applied_before applied_before clear_check clear_check book_adjustment book_adjustment");
+    EXPECT_EQ(december["reconciled"], true);
+
+    // A second run of any statement changes nothing at all.
+    const Snapshot after = snapshot_of(company);
+    for (const char* f : {"/november.ofx", "/mid-november-to-mid-december.ofx", "/december.ofx"}) {
+        const Outcome again = ok({"match", "--apply", company, "1010", demo + f});
+        EXPECT_NE(again.out.find("nothing to do for account 1010"), std::string::npos) << f << again.out;
+    }
+    EXPECT_EQ(snapshot_of(company), after);
+    // The same month in another of the bank's formats enters nothing twice either.
+    const json csv = plan(demo + "/november.csv", false);
+    EXPECT_EQ(csv["changes"], 0) << csv.dump();
+
+    // The checks November cleared stay cleared when the journal comes in again.
+    const Outcome imported = ok({"apply", "--dry-run", company, "1010"}, "import\tCD\n");
+    EXPECT_NE(imported.out.find("brought in 9 checks of journal CD; 21 left out, cleared on 2026-12-01"), std::string::npos) << imported.out;
+
+    const Outcome history = ok({"history", company, "1010"});
+    EXPECT_NE(history.out.find("history of account 1010: 5 entries"), std::string::npos) << history.out;
+    EXPECT_NE(history.out.find("   5  2026-12-01T09:00:00+00:00  match " + demo + "/december.ofx: bank 17810.33 -> 17794.95"), std::string::npos)
+        << history.out;
+    const json entry = json::parse(ok({"history", "--json", company, "1010", "5"}).out);
+    EXPECT_EQ(entry["statement"]["closing_cents"], 2056181);
+    EXPECT_EQ(entry["statement"]["period_start"], "2026-12-01");
+    EXPECT_EQ(entry["plan"]["lines"].size(), 8u);
+
+    // Undo, one change at a time, to the worksheet as the company began.
+    for (int i = 0; i < 5; ++i) ok({"undo", company, "1010"});
+    EXPECT_EQ(worksheet(), start);
+    const Outcome none = ledgpair({"undo", company, "1010"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err, "ledgpair: nothing to undo: account 1010's history records no change that stands\n");
+    // Redo takes the last undo back; November's statement then applies again, as nothing of it stands.
+    ok({"undo", "--redo", company, "1010"});
+    EXPECT_EQ(actions(plan(demo + "/november.ofx", false)).find("applied_before"), std::string::npos);
+}
+
+TEST_F(MonthByMonth, AChangeMadeThroughTheWindowsOperationsIsNoticed) {
+    november();
+    {
+        // As typing an entry into the window and leaving it does.
+        worksheet::Opening opening;
+        worksheet::Session s = worksheet::Session::open(company, "1010", worksheet::Purpose::change, 0, opening);
+        ASSERT_TRUE(s.is_open());
+        std::string key = "DP1201";
+        ASSERT_TRUE(worksheet::add_or_replace_entry(worksheet::bank_side, key, "Counter deposit", "500.00"));
+        ASSERT_FALSE(s.commit());
+    }
+    const Outcome changes = ok({"changes", company, "1010"});
+    EXPECT_EQ(changes.out, "account 1010: 1 change since the history's last entry (3, apply, 2026-12-01T09:00:00+00:00):\n"
+                           "  bank DP1201 Counter deposit 500.00 added\n");
+    const Outcome planned = ok({"match", company, "1010", demo + "/december.ofx"});
+    EXPECT_TRUE(planned.out.starts_with("warning: the worksheet was changed since the history's last entry (3, "));
+    EXPECT_NE(ok({"history", company, "1010"}).out.find("-- the worksheet was changed here by another program"), std::string::npos);
+
+    // Undo would lose it: refused, naming it.
+    const Snapshot before = snapshot_of(company);
+    const Outcome undo = ledgpair({"undo", company, "1010"});
+    EXPECT_EQ(undo.status, 1);
+    EXPECT_NE(undo.err.find("  bank DP1201 Counter deposit 500.00 added\n"), std::string::npos) << undo.err;
+    EXPECT_EQ(snapshot_of(company), before);
+}
+
+TEST_F(MonthByMonth, AStatementThatDoesNotOpenWhereTheLastClosedIsToldFirst) {
+    november();
+    plan(demo + "/december.ofx", true);
+    // January never came: February opens at 21500.00, December closed at 20561.81.
+    const Outcome february = ok({"match", company, "1010", demo + "/february.csv"});
+    EXPECT_TRUE(february.out.starts_with("warning: the statement opens at 21500.00 on 2027-02-02 but the ending balance per bank last recorded "
+                                         "is 20561.81 of 2026-12-31 (" + demo + "/december.ofx): 938.19 apart; it may be a statement between "
+                                         "them missing (a month skipped?)\n"))
+        << february.out;
+}
+
+}  // namespace
