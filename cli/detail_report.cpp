@@ -18,10 +18,17 @@ constexpr std::size_t lines_per_page = 60;
 std::string grouped(common::Cents cents) {
     const bool negative = cents < 0;
     const unsigned long long whole = negative ? 0ULL - static_cast<unsigned long long>(cents) : static_cast<unsigned long long>(cents);
-    std::string units = std::to_string(whole / 100);
-    for (std::size_t at = units.size(); at > 3; at -= 3) units.insert(at - 3, ",");
+    const std::string figures = std::to_string(whole / 100);
     const unsigned long long rest = whole % 100;
-    return (negative ? "-" : "") + units + "." + (rest < 10 ? "0" : "") + std::to_string(rest);
+    std::string out = negative ? "-" : "";
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        if (i > 0 && (figures.size() - i) % 3 == 0) out += ',';
+        out += figures[i];
+    }
+    out += '.';
+    out += static_cast<char>('0' + rest / 10);
+    out += static_cast<char>('0' + rest % 10);
+    return out;
 }
 
 // UTF-8 text as code page 437 bytes; a character it lacks prints as "?".

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <ctime>
 #include <set>
 
@@ -467,14 +468,24 @@ std::string now_text() {
     // LEDGPAIR_NOW stands in for the clock, so that a scenario's history reads alike on every run.
     if (const char* fixed = std::getenv("LEDGPAIR_NOW"); fixed && *fixed) return fixed;
     const std::time_t t = std::time(nullptr);
-    std::tm local{};
+    std::tm local{}, utc{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+    gmtime_s(&utc, &t);
+#else
     localtime_r(&t, &local);
+    gmtime_r(&t, &utc);
+#endif
     char text[40];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
-    std::string out = text;
-    // +0100 as +01:00.
-    if (out.size() >= 5) out.insert(out.size() - 2, ":");
-    return out;
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    // The offset from the two clocks' fields (Windows' %z names the zone instead).
+    int days = local.tm_yday - utc.tm_yday;
+    if (local.tm_year != utc.tm_year) days = local.tm_year > utc.tm_year ? 1 : -1;
+    const int minutes = days * 24 * 60 + (local.tm_hour - utc.tm_hour) * 60 + (local.tm_min - utc.tm_min);
+    const int whole = minutes < 0 ? -minutes : minutes;
+    char offset[16];
+    std::snprintf(offset, sizeof offset, "%c%02d:%02d", minutes < 0 ? '-' : '+', whole / 60, whole % 60);
+    return std::string(text) + offset;
 }
 
 std::optional<Recording> begin_recording(const std::string& directory, const std::string& account) {

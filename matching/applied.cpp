@@ -51,9 +51,14 @@ std::vector<LineIdentity> line_identities(const statement::Statement& s) {
     out.reserve(s.lines.size());
     std::map<std::string, int> seen;
     for (const statement::StatementLine& l : s.lines) {
-        std::string content = statement::iso_text(l.date) + " " + std::to_string(l.amount) + " " + l.check + " " + text_key(l.description);
+        std::string content = statement::iso_text(l.date);
+        for (const std::string& part : {std::to_string(l.amount), l.check, text_key(l.description)}) {
+            content += ' ';
+            content += part;
+        }
         const int place = ++seen[content];
-        content += " " + std::to_string(place);
+        content += ' ';
+        content += std::to_string(place);
         out.push_back({l.bank_id, std::move(content)});
     }
     return out;

@@ -199,3 +199,35 @@ TEST_F(PlanTest, WhatTheWorksheetCannotTakeRefusesThePlanAtItsLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// What was applied before plans as such, whatever the worksheet would make
+// of it; a bank id twice in one file is one transaction; a statement older
+// than the last one applied leaves the ending balance as it is.
+TEST_F(PlanTest, LinesAppliedBeforeAndRepeatedIdsChangeNothing) {
+    statement::Statement s = statement_of({{"2026-11-30", "1001", "CHECK 1001", -12500}, {"2026-11-30", "", "DEPOSIT", 20000},
+                                           {"2026-11-30", "", "DEPOSIT", 20000}});
+    s.lines[1].bank_id = "F2";
+    s.lines[2].bank_id = "F2";
+    s.closing = statement::Balance{90000, *statement::make_date(2026, 11, 30), 9};
+    matching::AppliedLines applied;
+    applied.add(matching::line_identities(s)[0], {"2026-12-01", "november.ofx"});
+    matching::Options options;
+    options.applied = &applied;
+    options.last_closing = *statement::make_date(2026, 12, 31);
+    const matching::Plan plan = matching::plan(s, {}, options);
+    ASSERT_FALSE(plan.refusal);
+    ASSERT_EQ(plan.decisions.size(), 3u);
+    EXPECT_EQ(plan.decisions[0].action, Action::applied_before);
+    EXPECT_EQ(plan.decisions[0].applied->file, "november.ofx");
+    EXPECT_EQ(plan.decisions[1].action, Action::deposit_arrived);
+    EXPECT_EQ(plan.decisions[2].action, Action::same_bank_id);
+    EXPECT_EQ(plan.decisions[2].same_as_line, s.lines[1].line);
+    EXPECT_EQ(plan.ending.kind, matching::EndingDecision::older);
+    // One change: the deposit that arrived; check 1001 stays, and so does the ending balance.
+    ASSERT_EQ(plan.changes.size(), 1u);
+    EXPECT_EQ(plan.changes[0].kind, matching::Change::delete_deposit);
+}
+
+}  // namespace
