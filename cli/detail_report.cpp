@@ -115,7 +115,7 @@ struct Listed {
 };
 
 std::string entry_line(const Listed& l) {
-    return column(l.date, 12) + column(cp437(l.key), 7) + column(cp437(l.description), 30) + right(grouped(l.cents), 13) + "  " + l.what;
+    return column(l.date, 12) + column(cp437(l.key), 7) + column(cp437(l.description), 24) + right(grouped(l.cents), 13) + "  " + l.what;
 }
 
 }  // namespace
@@ -125,7 +125,7 @@ std::string detail_report(const DetailInput& in) {
     // MM-DD-YYYY, as the reconciliation report dates itself.
     const std::string day = e.time.size() >= 10 ? e.time.substr(5, 2) + "-" + e.time.substr(8, 2) + "-" + e.time.substr(0, 4) : e.time;
     Pages p(day, in.account);
-    const auto field = [&](const char* name, const std::string& value) { p.line(column(name, 16) + cp437(value)); };
+    const auto field = [&](const char* name, const std::string& value) { p.line(column(name, 17) + cp437(value)); };
 
     p.line("STATEMENT");
     if (e.statement) {
@@ -159,6 +159,8 @@ std::string detail_report(const DetailInput& in) {
             }
         }
     }
+    // The ending balance per bank is the statement's closing balance, of its day.
+    if (e.statement && e.statement->closing) dated["~~~~~~"] = e.statement->closing_date;
     const auto when = [&](const std::string& key) {
         const auto it = dated.find(key);
         return it != dated.end() ? it->second : e.time.substr(0, 10);
@@ -178,7 +180,7 @@ std::string detail_report(const DetailInput& in) {
                                std::string(d.side) + ", was " + grouped(d.old_item->cents), d.new_item->cents});
         }
     }
-    const std::string head = column("Date", 12) + column("Key", 7) + column("Description", 30) + right("Amount", 13);
+    const std::string head = column("Date", 12) + column("Key", 7) + column("Description", 24) + right("Amount", 13);
     p.line("CLEARED");
     p.line(head);
     for (const Listed& l : cleared) p.line(entry_line(l));
@@ -194,26 +196,26 @@ std::string detail_report(const DetailInput& in) {
     common::Cents checks = 0, deposits = 0;
     for (const history::Item& i : in.after.bank) {
         if (i.key == "~~~~~~") continue;
-        p.line(column("", 12) + column(cp437(i.key), 7) + column(cp437(i.description), 30) + right(grouped(i.cents), 13) + "  " +
+        p.line(column("", 12) + column(cp437(i.key), 7) + column(cp437(i.description), 24) + right(grouped(i.cents), 13) + "  " +
                (i.cents < 0 ? "check" : "deposit in transit"));
         (i.cents < 0 ? checks : deposits) += i.cents;
     }
-    p.line(column("TOTAL OUTSTANDING CHECKS", 49) + right(grouped(checks), 13));
-    p.line(column("TOTAL DEPOSITS IN TRANSIT", 49) + right(grouped(deposits), 13));
+    p.line(column("TOTAL OUTSTANDING CHECKS", 43) + right(grouped(checks), 13));
+    p.line(column("TOTAL DEPOSITS IN TRANSIT", 43) + right(grouped(deposits), 13));
     p.line();
     p.line("BOOK ADJUSTMENTS AFTERWARDS (PER BOOK)");
     common::Cents adjustments = 0;
     for (const history::Item& i : in.after.book) {
         if (i.key == "~~~~~~") continue;
-        p.line(column("", 12) + column(cp437(i.key), 7) + column(cp437(i.description), 30) + right(grouped(i.cents), 13));
+        p.line(column("", 12) + column(cp437(i.key), 7) + column(cp437(i.description), 24) + right(grouped(i.cents), 13));
         adjustments += i.cents;
     }
-    p.line(column("TOTAL BOOK ADJUSTMENTS", 49) + right(grouped(adjustments), 13));
+    p.line(column("TOTAL BOOK ADJUSTMENTS", 43) + right(grouped(adjustments), 13));
     p.line(rule);
     const Balances& b = e.balances_after;
-    p.line(column("ADJUSTED BALANCE PER BANK", 49) + right(grouped(b.bank), 13));
-    p.line(column("ADJUSTED BALANCE PER BOOK", 49) + right(grouped(b.book), 13));
-    p.line(column("DIFFERENCE", 49) + right(grouped(b.difference), 13) + (b.reconciled() ? "  reconciled" : "  not reconciled"));
+    p.line(column("ADJUSTED BALANCE PER BANK", 43) + right(grouped(b.bank), 13));
+    p.line(column("ADJUSTED BALANCE PER BOOK", 43) + right(grouped(b.book), 13));
+    p.line(column("DIFFERENCE", 43) + right(grouped(b.difference), 13) + (b.reconciled() ? "  reconciled" : "  not reconciled"));
     p.line(double_rule);
     return p.take();
 }

@@ -100,6 +100,22 @@ TEST_F(MonthByMonth, EachStatementLineIsAppliedOnceAndUndoStepsBackToTheStart) {
     EXPECT_EQ(entry["statement"]["period_start"], "2026-12-01");
     EXPECT_EQ(entry["plan"]["lines"].size(), 8u);
 
+    // Its detail report, drawn as the reconciliation report is.
+    const std::string pdf = dir.file("december.pdf");
+    EXPECT_EQ(ok({"history", company, "1010", "5", "--pdf", pdf}).out, "wrote " + pdf + ": 1 page\n");
+    const Outcome text = run("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_EQ(text.status, 0) << "pdftotext did not run (scripts/setup.sh installs poppler-utils): " << text.err;
+    // Runs of blanks made one: the reader spaces the columns as it sees fit.
+    std::string words;
+    for (const char c : text.out) {
+        if (c != ' ' || words.empty() || words.back() != ' ') words += c;
+    }
+    for (const char* expected : {"Closing balance 20,561.81 on 2026-12-31", "2026-12-17 1059 Acme Wholesale -1,410.75 check cleared",
+                                 "2026-12-31 S1231A MONTHLY SERVICE CHARGE -18.50 book entry added", "1062 Harbor Office Supply -59.99 check",
+                                 "ADJUSTED BALANCE PER BANK 17,794.95", "DIFFERENCE 0.00 reconciled"}) {
+        EXPECT_NE(words.find(expected), std::string::npos) << expected << "\n" << text.out;
+    }
+
     // Undo, one change at a time, to the worksheet as the company began.
     for (int i = 0; i < 5; ++i) ok({"undo", company, "1010"});
     EXPECT_EQ(worksheet(), start);
@@ -146,6 +162,36 @@ TEST_F(MonthByMonth, AStatementThatDoesNotOpenWhereTheLastClosedIsToldFirst) {
                                          "is 20561.81 of 2026-12-31 (" + demo + "/december.ofx): 938.19 apart; it may be a statement between "
                                          "them missing (a month skipped?)\n"))
         << february.out;
+}
+
+}  // namespace
+
+namespace {
+
+// A history that was damaged is said to be, and nothing is changed over it.
+TEST_F(MonthByMonth, ADamagedHistoryIsToldAndChangesNothing) {
+    november();
+    const std::string log = "acme/ledgpair-history/1010.log";
+    const Bytes kept = dir.read(log);
+    Bytes broken = kept;
+    broken.insert(broken.end(), {'{', '"', 'i', 'd', '"', ':', '\n'});
+    dir.write(log, broken);
+    const Snapshot before = snapshot_of(company);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"history", company, "1010"}, {"undo", company, "1010"}, {"match", "--apply", company, "1010", demo + "/december.ofx"},
+             {"apply", company, "1010"}}) {
+        const Outcome r = ledgpair(args);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_NE(r.err.find("1010.log:4: the history cannot be read"), std::string::npos) << r.err;
+        EXPECT_EQ(snapshot_of(company), before) << args[0];
+    }
+    // A kept worksheet whose bytes are not what they were named by is never put back.
+    dir.write(log, kept);
+    const json last = json::parse(ok({"history", "--json", company, "1010", "3"}).out);
+    dir.write("acme/ledgpair-history/objects/" + last["before"]["bank_data"].get<std::string>(), bytes_of("damaged"));
+    const Outcome undo = ledgpair({"undo", company, "1010"});
+    EXPECT_EQ(undo.status, 1);
+    EXPECT_NE(undo.err.find("is damaged: its bytes are no longer those it was kept with; nothing was changed"), std::string::npos) << undo.err;
 }
 
 }  // namespace
