@@ -13,13 +13,7 @@ std::string sha256_hex(std::string_view bytes) {
     sha256_update(&context, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
     std::uint8_t digest[SHA256_DIGEST_SIZE];
     sha256_digest(&context, sizeof digest, digest);
-    static constexpr char figures[] = "0123456789abcdef";
-    std::string hex;
-    for (const std::uint8_t b : digest) {
-        hex += figures[b >> 4];
-        hex += figures[b & 15];
-    }
-    return hex;
+    return hex_figures(digest, sizeof digest);
 }
 
 }  // namespace cli

@@ -25,13 +25,7 @@ std::string sha256_hex(std::string_view bytes) {
         }
         BCryptCloseAlgorithmProvider(algorithm, 0);
     }
-    static constexpr char figures[] = "0123456789abcdef";
-    std::string hex;
-    for (const std::uint8_t b : digest) {
-        hex += figures[b >> 4];
-        hex += figures[b & 15];
-    }
-    return hex;
+    return hex_figures(digest, sizeof digest);
 }
 
 }  // namespace cli

@@ -13,6 +13,7 @@
 #include "common/number_format.h"
 #include "common/text.h"
 #include "platform/files.h"
+#include "worksheet/lines.h"
 #include "worksheet/records.h"
 #include "worksheet/session.h"
 #include "worksheet/state.h"
@@ -244,6 +245,18 @@ std::vector<Difference> differences(const Content& from, const Content& to) {
     return out;
 }
 
+json differences_json(const std::vector<Difference>& ds) {
+    const auto item = [](const std::optional<Item>& i) -> json {
+        if (!i) return nullptr;
+        return {{"key", i->key}, {"description", i->description}, {"cents", i->cents}};
+    };
+    json out = json::array();
+    for (const Difference& d : ds) {
+        out.push_back({{"side", d.side}, {"key", d.new_item ? d.new_item->key : d.old_item->key}, {"old", item(d.old_item)}, {"new", item(d.new_item)}});
+    }
+    return out;
+}
+
 std::string differences_text(const std::vector<Difference>& ds) {
     std::string out;
     for (const Difference& d : ds) {
@@ -289,6 +302,16 @@ bool Log::read(const std::string& directory, const std::string& stem, std::strin
         }
     }
     return true;
+}
+
+std::optional<Log> read_log(const std::string& directory, const std::string& account) {
+    std::string stem = account, error;
+    Log log;
+    if (!log.read(directory, worksheet::account_stem(stem), error)) {
+        complain(error);
+        return std::nullopt;
+    }
+    return log;
 }
 
 const Entry* Log::find(int id) const {

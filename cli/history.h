@@ -104,8 +104,16 @@ struct Difference {
     std::optional<Item> old_item, new_item;
 };
 std::vector<Difference> differences(const Content& from, const Content& to);
+// As JSON: each with its side, key, and old and new entry (key,
+// description, cents; null where there is none).
+nlohmann::json differences_json(const std::vector<Difference>& d);
 // "bank 1041 Harbor Office Supply -86.40 deleted", one a line.
 std::string differences_text(const std::vector<Difference>& d);
+
+class Log;
+// The account's log (`account` as the user gave it); none, with the reason
+// said, when it cannot be read.
+std::optional<Log> read_log(const std::string& directory, const std::string& account);
 
 class Log {
 public:

@@ -58,18 +58,14 @@ int run(const Options& options) {
     }
     // A change is recorded in the account's history, and what it cleared stays cleared.
     std::optional<history::Recording> recording;
-    history::Log looked;
+    std::optional<history::Log> looked;
     if (!options.dry_run) {
         recording = history::begin_recording(options.directory, options.account);
         if (!recording) return exit_failure;
-    } else {
-        std::string stem = options.account, error;
-        if (!looked.read(options.directory, worksheet::account_stem(stem), error)) {
-            complain(error);
-            return exit_failure;
-        }
+    } else if (looked = history::read_log(options.directory, options.account); !looked) {
+        return exit_failure;
     }
-    const Applied applied = apply_operations(parsed.operations, reading, (recording ? recording->log : looked).cleared_checks());
+    const Applied applied = apply_operations(parsed.operations, reading, (recording ? recording->log : *looked).cleared_checks());
     for (const auto& warning : applied.warnings) say(source, warning);
     if (applied.refusal) {
         // All or nothing: the files stay as they were.

@@ -23,22 +23,14 @@ struct Options {
     double wait_seconds = default_wait_seconds;
 };
 
-nlohmann::json item_json(const std::optional<history::Item>& i) {
-    if (!i) return nullptr;
-    return {{"key", i->key}, {"description", i->description}, {"cents", i->cents}};
-}
-
 int run(const Options& o) {
     worksheet::Session session;
     if (const int status = open_account(o.directory, o.account, worksheet::Purpose::look, o.wait_seconds, session); status != exit_ok) {
         return status;
     }
-    std::string stem = o.account, error;
-    history::Log log;
-    if (!log.read(o.directory, worksheet::account_stem(stem), error)) {
-        complain(error);
-        return exit_failure;
-    }
+    const auto read = history::read_log(o.directory, o.account);
+    if (!read) return exit_failure;
+    const history::Log& log = *read;
     const auto now = worksheet::bytes_as_opened();
     if (!now) {
         complain("cannot read account " + o.account + "'s worksheet files: " + platform::last_file_error().reason);
@@ -53,6 +45,7 @@ int run(const Options& o) {
         }
         return exit_ok;
     }
+    std::string error;
     const auto recorded = history::get_snapshot(o.directory, last->after, error);
     if (!recorded) {
         complain(error);
@@ -63,11 +56,7 @@ int run(const Options& o) {
         nlohmann::json j;
         j["account"] = o.account;
         j["since"] = {{"id", last->id}, {"time", last->time}, {"kind", last->kind}};
-        j["changes"] = nlohmann::json::array();
-        for (const auto& d : found) {
-            const std::string& key = d.new_item ? d.new_item->key : d.old_item->key;
-            j["changes"].push_back({{"side", d.side}, {"key", key}, {"old", item_json(d.old_item)}, {"new", item_json(d.new_item)}});
-        }
+        j["changes"] = history::differences_json(found);
         std::printf("%s\n", j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
         return exit_ok;
     }

@@ -135,14 +135,7 @@ int one(const Options& o, const history::Log& log) {
     if (o.json) {
         nlohmann::json j = history::entry_json(*e);
         j["stands"] = (e->kind == "apply" || e->kind == "match") && log.stands(*e);
-        j["differences"] = nlohmann::json::array();
-        for (const auto& d : found) {
-            const auto item = [](const std::optional<history::Item>& i) -> nlohmann::json {
-                if (!i) return nullptr;
-                return {{"key", i->key}, {"description", i->description}, {"cents", i->cents}};
-            };
-            j["differences"].push_back({{"side", d.side}, {"old", item(d.old_item)}, {"new", item(d.new_item)}});
-        }
+        j["differences"] = history::differences_json(found);
         j["plan"] = plan_json.empty() ? nlohmann::json(nullptr) : nlohmann::json::parse(plan_json, nullptr, false);
         std::printf("%s\n", j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
         return exit_ok;
@@ -183,12 +176,9 @@ int run(const Options& o) {
     if (const int status = open_account(o.directory, o.account, worksheet::Purpose::look, o.wait_seconds, session); status != exit_ok) {
         return status;
     }
-    std::string stem = o.account, error;
-    history::Log log;
-    if (!log.read(o.directory, worksheet::account_stem(stem), error)) {
-        complain(error);
-        return exit_failure;
-    }
+    const auto read = history::read_log(o.directory, o.account);
+    if (!read) return exit_failure;
+    const history::Log& log = *read;
     return o.number == 0 ? list(o, log) : one(o, log);
 }
 

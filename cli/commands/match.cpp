@@ -129,18 +129,14 @@ int run(const MatchOptions& o) {
     }
     // The account's history: what was applied before, where the last statement ended.
     std::optional<history::Recording> recording;
-    history::Log looked;
+    std::optional<history::Log> looked;
     if (o.apply) {
         recording = history::begin_recording(o.directory, o.account);
         if (!recording) return exit_failure;
-    } else {
-        std::string error;
-        if (!looked.read(o.directory, worksheet::account_stem(stem_of), error)) {
-            complain(error);
-            return exit_failure;
-        }
+    } else if (looked = history::read_log(o.directory, o.account); !looked) {
+        return exit_failure;
     }
-    const history::Log& log = recording ? recording->log : looked;
+    const history::Log& log = recording ? recording->log : *looked;
 
     // What the options say over what is remembered.
     MatchSettings used = remembered.settings;

@@ -353,17 +353,6 @@ TEST(StatementCsv, TakesTheClosingBalanceOfTheLastDayWhicheverWayTheFileRuns) {
     EXPECT_EQ((read_text(header + "2026-11-30,c,1,\n")).closing, "");
 }
 
-// The opening balance as "amount date line", and the inference that says where it came from.
-std::string opening_of(const statement::StatementRead& read) {
-    const auto& o = read.statement.opening;
-    return o ? std::to_string(o->amount) + " " + statement::iso_text(o->date) + " " + std::to_string(o->line) : "";
-}
-std::string opening_said(const statement::StatementRead& read) {
-    for (const auto& i : read.statement.inferences) {
-        if (i.what == "opening balance") return i.value + " (line " + std::to_string(i.line) + ")";
-    }
-    return "";
-}
 
 TEST(StatementCsv, TheOpeningBalanceIsTheBankWordOrTheBalanceBeforeTheFirstTransactionWhenTheBalancesRun) {
     const std::string balanced = "Date,Description,Amount,Balance\n";

@@ -13,17 +13,6 @@ namespace {
 using namespace statement_testing;
 using Lines = std::vector<std::string>;
 
-// The opening balance as "amount date line", and the inference that says where it came from.
-std::string opening_of(const statement::StatementRead& read) {
-    const auto& o = read.statement.opening;
-    return o ? std::to_string(o->amount) + " " + statement::iso_text(o->date) + " " + std::to_string(o->line) : "";
-}
-std::string opening_said(const statement::StatementRead& read) {
-    for (const auto& i : read.statement.inferences) {
-        if (i.what == "opening balance") return i.value + " (line " + std::to_string(i.line) + ")";
-    }
-    return "";
-}
 
 TEST(StatementQif, TheListsOpeningBalanceLineIsTheOpeningBalanceNotATransaction) {
     const std::string checking = "!Account\nNChecking\nTBank\n^\n!Type:Bank\n";

@@ -44,4 +44,16 @@ inline Shown read_text(const std::string& text, const statement::ReadOptions& op
     return show(statement::read_statement(text, options));
 }
 
+// The opening balance as "amount date line", and the inference that says where it came from.
+inline std::string opening_of(const statement::StatementRead& read) {
+    const auto& o = read.statement.opening;
+    return o ? std::to_string(o->amount) + " " + statement::iso_text(o->date) + " " + std::to_string(o->line) : "";
+}
+inline std::string opening_said(const statement::StatementRead& read) {
+    for (const auto& i : read.statement.inferences) {
+        if (i.what == "opening balance") return i.value + " (line " + std::to_string(i.line) + ")";
+    }
+    return "";
+}
+
 }  // namespace statement_testing
