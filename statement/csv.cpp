@@ -844,9 +844,9 @@ StatementRead read_csv_statement(std::string_view text, const ReadOptions& optio
     }
 
     // The lines in the order the bank booked them: by date, and on one day as the bank wrote them.
-    std::vector<std::size_t> booked(s.lines.size());
-    for (std::size_t k = 0; k < booked.size(); ++k) booked[k] = newest_first ? booked.size() - 1 - k : k;
-    std::stable_sort(booked.begin(), booked.end(), [&](std::size_t a, std::size_t b) { return s.lines[a].date < s.lines[b].date; });
+    std::vector<std::size_t> booking_order(s.lines.size());
+    for (std::size_t k = 0; k < booking_order.size(); ++k) booking_order[k] = newest_first ? booking_order.size() - 1 - k : k;
+    std::stable_sort(booking_order.begin(), booking_order.end(), [&](std::size_t a, std::size_t b) { return s.lines[a].date < s.lines[b].date; });
 
     // The opening balance is the bank's own word when one "Opening balance" line gives it as a figure, dated (if at all)
     // no later than the first transaction; several such lines, or one without a figure, leave it to the balances.
@@ -859,20 +859,20 @@ StatementRead read_csv_statement(std::string_view text, const ReadOptions& optio
             break;
         }
         // An undated line is the balance as the first day began.
-        const std::optional<Date> when = dated ? dated : booked.empty() ? std::nullopt : std::optional<Date>(s.lines[booked.front()].date);
-        if (figure && when && (booked.empty() || *when <= s.lines[booked.front()].date)) {
+        const std::optional<Date> when = dated ? dated : booking_order.empty() ? std::nullopt : std::optional<Date>(s.lines[booking_order.front()].date);
+        if (figure && when && (booking_order.empty() || *when <= s.lines[booking_order.front()].date)) {
             s.opening = Balance{*figure, *when, rec->line};
             s.inferences.push_back(
                 {"opening balance", common::format_cents(*figure, common::amount_mask) + " (the file's opening balance line)", rec->line});
         }
     }
-    if (!s.opening && c.balance != none && !booked.empty()) {
+    if (!s.opening && c.balance != none && !booking_order.empty()) {
         std::vector<Move> in_order;
-        in_order.reserve(booked.size());
-        for (const std::size_t k : booked) in_order.push_back(moves[k]);
+        in_order.reserve(booking_order.size());
+        for (const std::size_t k : booking_order) in_order.push_back(moves[k]);
         if (const auto before = balance_before(in_order)) {
             // Dated the day of the first transaction: the balance as that day began.
-            const StatementLine& first = s.lines[booked.front()];
+            const StatementLine& first = s.lines[booking_order.front()];
             s.opening = Balance{*before, first.date, first.line};
             s.inferences.push_back({"opening balance",
                                     common::format_cents(*before, common::amount_mask) + " (the balance of line " + std::to_string(first.line) +

@@ -1,7 +1,8 @@
 // The process the crash test kills. It opens an account's worksheet, changes
 // both sides in memory (deletes, adds, a replacement, both ending balances),
 // says so, waits for the word to go, then leaves the account, which rewrites
-// the worksheet, and says it is done.
+// the worksheet with the account's history entry for the change (its log and
+// the worksheet files before and after, as its companions), and says it is done.
 //
 //   rewrite_child DIR ACCOUNT REPORT_FD GO_FD
 //
@@ -16,12 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "cli/history.h"
 #include "common/text.h"
 #include "tests/support/worksheet_files.h"
 #include "worksheet/entries.h"
 #include "worksheet/lines.h"
 #include "worksheet/load.h"
 #include "worksheet/open_account.h"
+#include "worksheet/rewrite.h"
 #include "worksheet/state.h"
 
 namespace {
@@ -62,6 +65,10 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     ws.chosen_account = argv[2];
     worksheet::load_worksheet(folder, ws.chosen_account);
+    // The change recorded as the command line records its own: the history's
+    // entry and objects go in with the worksheet.
+    auto recording = cli::history::begin_recording(folder, argv[2]);
+    if (!recording) return 3;
     if (!ws.may_write_back || !change_side(worksheet::bank_side, "ZB", "54321.09") ||
         !change_side(worksheet::book_side, "ZO", "-12.34")) {
         return 3;
@@ -69,13 +76,11 @@ int main(int argc, char** argv) {
 
     char word = 0;
     if (!say(report, 'r') || ::read(go, &word, 1) != 1) return 4;
-    // A companion as large as a side, so that kills fall in its writing too.
-    std::vector<std::uint8_t> history;
-    for (int i = 0; history.size() < 1700000; ++i) {
-        const std::string line = "entry " + std::to_string(i) + " of this month\n";
-        history.insert(history.end(), line.begin(), line.end());
-    }
-    worksheet::close_account({{folder + "\\history.log", history}});
+    cli::history::Entry entry;
+    entry.kind = "apply";
+    const auto companions = cli::history::finish_recording(*recording, entry, worksheet::bytes_to_write());
+    if (!companions) return 3;
+    worksheet::close_account(*companions);
     say(report, 'd');
     return 0;
 }

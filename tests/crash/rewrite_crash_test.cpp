@@ -4,6 +4,7 @@
 // worksheet or the new one, byte for byte, with the companion file the
 // rewrite carries old or new alongside, and no file besides those five.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/digest.h"
 #include "tests/support/worksheet_files.h"
 #include "worksheet/state.h"
 
@@ -34,7 +36,8 @@ namespace {
 
 using namespace testing_support;
 
-const char* const file_names[] = {"BA1010", "BA1010.IDX", "BO1010", "BO1010.IDX", "history.log"};
+// The worksheet and the account's history's log, which go in together.
+const char* const file_names[] = {"BA1010", "BA1010.IDX", "BO1010", "BO1010.IDX", "ledgpair-history/1010.log"};
 using FileSet = std::vector<Bytes>;
 
 FileSet read_set(const TempDir& dir) {
@@ -55,7 +58,8 @@ std::string matches(const FileSet& now, const FileSet& set) {
 
 // Back to the old worksheet, and nothing else in the folder.
 void restore(const TempDir& dir, const FileSet& old_set) {
-    for (const auto& name : dir.names()) std::filesystem::remove(dir.file(name));
+    for (const auto& name : dir.names()) std::filesystem::remove_all(dir.file(name));
+    std::filesystem::create_directories(dir.file("ledgpair-history"));
     for (std::size_t i = 0; i < old_set.size(); ++i) dir.write(file_names[i], old_set[i]);
 }
 
@@ -137,11 +141,14 @@ class RewriteCrashTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ::signal(SIGPIPE, SIG_IGN);  // a go byte to a child already dead
+        // The history's entries carry the time: one fixed time makes every child's new log alike.
+        ::setenv("LEDGPAIR_NOW", "2026-11-30T17:00:00+00:00", 1);
         reset_module();
         // Two full sides, each with keys of its own.
         write_side(dir, "BA", "1010", side_of_size(worksheet::max_entries, ""));
         write_side(dir, "BO", "1010", side_of_keys(worksheet::max_entries, [](int i) { return "C" + std::to_string(10000 + i); }));
-        dir.write("history.log", bytes_of("the month before\n"));
+        std::filesystem::create_directories(dir.file("ledgpair-history"));
+        dir.write("ledgpair-history/1010.log", {});
         old_set = read_set(dir);
         old_names = dir.names();
         old_shown = open_and_look(dir);
@@ -180,6 +187,17 @@ TEST_F(RewriteCrashTest, AKillAnywhereLeavesTheOldWorksheetOrTheNew) {
     }
     const Shown new_shown = open_and_look(dir);
     ASSERT_NE(new_shown, old_shown);
+    // The new log's entry names the new worksheet's files, each kept in the history.
+    const std::string log(new_set[4].begin(), new_set[4].end());
+    const nlohmann::json entry = nlohmann::json::parse(log.substr(0, log.find('\n')));
+    const char* const kept[] = {"bank_data", "bank_index", "book_data", "book_index"};
+    const int file_of[] = {0, 1, 2, 3};
+    for (int i = 0; i < 4; ++i) {
+        const std::string hash = entry["after"][kept[i]];
+        const Bytes& file = new_set[static_cast<std::size_t>(file_of[i])];
+        EXPECT_EQ(hash, cli::sha256_hex(std::string_view(reinterpret_cast<const char*>(file.data()), file.size()))) << kept[i];
+        EXPECT_EQ(dir.read("ledgpair-history/objects/" + hash), file) << kept[i];
+    }
 
     std::random_device entropy;
     const char* const seed_text = std::getenv("LEDGPAIR_CRASH_SEED");
