@@ -34,7 +34,7 @@ std::string what_of(const history::Entry& e) {
     if (e.kind == "undo") return "undo of " + std::to_string(e.target);
     if (e.kind == "redo") return "redo of " + std::to_string(e.target);
     if (e.kind == "report") return "report of " + e.report_date + (e.report_pdf.empty() ? "" : " (and its PDF)");
-    if (e.kind == "match") return "match " + e.statement->file;
+    if (e.kind == "match") return "match " + (e.statement ? e.statement->file : std::string("(no statement named)"));
     return e.kind;
 }
 
