@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <limits>
+#include <stdexcept>
 #include <set>
 
 #include "cli/company.h"
@@ -26,6 +28,28 @@ using nlohmann::json;
 
 std::string amount_text(common::Cents c) { return common::format_cents(c, common::amount_mask); }
 
+// A whole number of the log, or `fallback` when the key is missing: a
+// fraction or a figure past what `T` holds makes the log unreadable (a
+// hand's edit, a damaged disk), never a value converted on a guess.
+template <class T>
+T whole_number(const json& j, const char* key, std::optional<T> fallback = std::nullopt) {
+    const auto it = j.find(key);
+    if (it == j.end() || it->is_null()) {
+        if (fallback) return *fallback;
+        throw std::runtime_error(std::string("\"") + key + "\" is missing");
+    }
+    if (it->is_number_unsigned()) {
+        const auto u = it->get<std::uint64_t>();
+        if (u <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return static_cast<T>(u);
+    } else if (it->is_number_integer()) {
+        const auto v = it->get<std::int64_t>();
+        if (v >= static_cast<std::int64_t>(std::numeric_limits<T>::min()) && v <= static_cast<std::int64_t>(std::numeric_limits<T>::max())) {
+            return static_cast<T>(v);
+        }
+    }
+    throw std::runtime_error(std::string("\"") + key + "\" is not a whole number it can hold");
+}
+
 json snapshot_json(const Snapshot& s) {
     return {{"bank_data", s.bank_data}, {"bank_index", s.bank_index}, {"book_data", s.book_data}, {"book_index", s.book_index}};
 }
@@ -39,15 +63,15 @@ json balances_json(const Balances& b) { return {{"bank_cents", b.bank}, {"book_c
 
 Balances balances_from(const json& j) {
     if (!j.is_object()) return {};
-    return cli::balances_of(j.value("bank_cents", common::Cents{0}), j.value("book_cents", common::Cents{0}));
+    return cli::balances_of(whole_number<common::Cents>(j, "bank_cents", 0), whole_number<common::Cents>(j, "book_cents", 0));
 }
 
 json optional_cents(const std::optional<common::Cents>& c) { return c ? json(*c) : json(nullptr); }
 
 std::optional<common::Cents> cents_from(const json& j, const char* key) {
     const auto it = j.find(key);
-    if (it == j.end() || !it->is_number_integer()) return std::nullopt;
-    return it->get<common::Cents>();
+    if (it == j.end() || it->is_null()) return std::nullopt;
+    return whole_number<common::Cents>(j, key);
 }
 
 }  // namespace
@@ -102,7 +126,7 @@ namespace {
 
 Entry entry_from(const json& j) {
     Entry e;
-    e.id = j.at("id").get<int>();
+    e.id = whole_number<int>(j, "id");
     e.time = j.value("time", "");
     e.kind = j.at("kind").get<std::string>();
     e.command = j.value("command", "");
@@ -128,17 +152,17 @@ Entry entry_from(const json& j) {
     if (const auto b = j.find("balances_after"); b != j.end()) e.balances_after = balances_from(*b);
     e.ending_bank = cents_from(j, "ending_bank_cents");
     if (const auto c = j.find("cleared"); c != j.end() && c->is_array()) {
-        for (const auto& x : *c) e.cleared.push_back({x.at("key").get<std::string>(), x.at("cents").get<common::Cents>()});
+        for (const auto& x : *c) e.cleared.push_back({x.at("key").get<std::string>(), whole_number<common::Cents>(x, "cents")});
     }
     if (const auto l = j.find("lines"); l != j.end() && l->is_array()) {
         for (const auto& x : *l) {
             e.lines.push_back({{x.value("bank_id", ""), x.at("content").get<std::string>()},
-                               x.value("line", 0),
+                               whole_number<int>(x, "line", 0),
                                x.value("date", ""),
-                               x.value("cents", common::Cents{0})});
+                               whole_number<common::Cents>(x, "cents", 0)});
         }
     }
-    e.target = j.value("target", 0);
+    e.target = whole_number<int>(j, "target", 0);
     e.changed_outside = j.value("changed_outside", false);
     e.report_date = j.value("report_date", "");
     e.report_text = j.value("report_text", "");

@@ -173,17 +173,22 @@ TEST_F(MonthByMonth, ADamagedHistoryIsToldAndChangesNothing) {
     november();
     const std::string log = "acme/ledgpair-history/1010.log";
     const Bytes kept = dir.read(log);
-    Bytes broken = kept;
-    broken.insert(broken.end(), {'{', '"', 'i', 'd', '"', ':', '\n'});
-    dir.write(log, broken);
-    const Snapshot before = snapshot_of(company);
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"history", company, "1010"}, {"undo", company, "1010"}, {"match", "--apply", company, "1010", demo + "/december.ofx"},
-             {"apply", company, "1010"}}) {
-        const Outcome r = ledgpair(args);
-        EXPECT_EQ(r.status, 1) << args[0];
-        EXPECT_NE(r.err.find("1010.log:4: the history cannot be read"), std::string::npos) << r.err;
-        EXPECT_EQ(snapshot_of(company), before) << args[0];
+    // A line cut short, and figures no entry can hold (a fraction, past the range).
+    for (const char* damaged : {"{\"id\":", "{\"id\":4,\"kind\":\"apply\",\"ending_bank_cents\":1.5e300}",
+                                "{\"id\":4,\"kind\":\"undo\",\"target\":99999999999}"}) {
+        Bytes broken = kept;
+        const std::string line = std::string(damaged) + "\n";
+        broken.insert(broken.end(), line.begin(), line.end());
+        dir.write(log, broken);
+        const Snapshot before = snapshot_of(company);
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"history", company, "1010"}, {"undo", company, "1010"}, {"match", "--apply", company, "1010", demo + "/december.ofx"},
+                 {"apply", company, "1010"}}) {
+            const Outcome r = ledgpair(args);
+            EXPECT_EQ(r.status, 1) << args[0] << " " << damaged;
+            EXPECT_NE(r.err.find("1010.log:4: the history cannot be read"), std::string::npos) << r.err;
+            EXPECT_EQ(snapshot_of(company), before) << args[0] << " " << damaged;
+        }
     }
     // A kept worksheet whose bytes are not what they were named by is never put back.
     dir.write(log, kept);
