@@ -15,6 +15,7 @@
 #include "common/number_format.h"
 #include "common/text.h"
 #include "platform/files.h"
+#include "worksheet/account_hold.h"
 #include "worksheet/lines.h"
 #include "worksheet/records.h"
 #include "worksheet/session.h"
@@ -602,7 +603,10 @@ std::optional<std::vector<worksheet::Companion>> finish_recording(Recording& r, 
 }
 
 struct ReportRecord::Parts {
-    worksheet::Session session;
+    ~Parts() {
+        if (held) worksheet::let_account_go();
+    }
+    bool held = false;
     std::vector<std::unique_ptr<ReplacementFile>> files;  // the new objects, then the log
     std::vector<std::string> names;
 };
@@ -613,13 +617,21 @@ ReportRecord::~ReportRecord() = default;
 std::string ReportRecord::prepare(const std::string& directory, const std::string& account, const std::string& date, std::string_view text,
                                   std::string_view pdf, const Balances& balances, double wait_seconds) {
     parts_ = std::make_unique<Parts>();
-    // Held as a change holds it, an interrupted rewrite finished first: the
-    // log is never written under another program's rewrite.
+    // Held as a change holds it, an interrupted rewrite finished first (its
+    // log would otherwise come over this one): the log is never written
+    // under another program's rewrite. The worksheet itself is not read again.
     const auto wait_ms = static_cast<unsigned>(std::max(0.0, wait_seconds) * 1000);
-    worksheet::Opening opening;
-    parts_->session = worksheet::Session::open(directory, account, worksheet::Purpose::change, wait_ms, opening);
-    if (!parts_->session.is_open()) return "cannot write the history of account " + account + ": the account is in use by another program";
-    const std::string stem(common::trim_blanks(worksheet::state().chosen_account));
+    std::string number = account;
+    const std::string stem = worksheet::account_stem(number);
+    const worksheet::HoldOutcome hold = worksheet::hold_account(directory, stem, wait_ms);
+    if (hold.hold != worksheet::Hold::held) {
+        return "cannot write the history of account " + account + ": " +
+               (hold.hold == worksheet::Hold::in_use ? std::string("the account is in use by another program") : hold.error.reason);
+    }
+    parts_->held = true;
+    if (const auto failed = worksheet::finish_interrupted_rewrite(directory, stem)) {
+        return "cannot write " + shown(failed->file) + ": " + failed->error.reason;
+    }
     Log log;
     std::string error;
     if (!log.read(directory, stem, error)) return error;
@@ -660,7 +672,8 @@ std::string ReportRecord::put_in_place() {
             return "cannot write " + shown(parts_->names[i]) + ": " + reason + "; the report is written, but its history does not record it";
         }
     }
-    parts_->session.discard();
+    worksheet::let_account_go();
+    parts_->held = false;
     return "";
 }
 

@@ -543,11 +543,13 @@ std::vector<std::string> Options::default_adjust_texts() {
 
 Plan plan(const statement::Statement& s, const std::vector<ledger::JournalLine>& cash_lines, const Options& options) {
     Planner planner(cash_lines, options, s.lines.size());
-    const std::vector<LineIdentity> identities = options.applied ? line_identities(s) : std::vector<LineIdentity>{};
+    // Nothing applied before (a first statement): no line need be known again.
+    const bool any_applied = options.applied && !options.applied->empty();
+    const std::vector<LineIdentity> identities = any_applied ? line_identities(s) : std::vector<LineIdentity>{};
     std::unordered_map<std::string_view, int> first_with_id;
     for (std::size_t i = 0; i < s.lines.size(); ++i) {
         const statement::StatementLine& line = s.lines[i];
-        if (options.applied) {
+        if (any_applied) {
             if (const AppliedBefore* before = options.applied->find(identities[i])) {
                 planner.known(line, *before);
                 continue;
