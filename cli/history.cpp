@@ -29,6 +29,69 @@ using nlohmann::json;
 
 std::string amount_text(common::Cents c) { return common::format_cents(c, common::amount_mask); }
 
+// Long lists (the checks a month cleared, the lines it applied) are kept as
+// text of a field a TAB and a record a line, which reads far faster than as
+// JSON objects; a field's own %, TAB and line ends are written %25, %09,
+// %0A and %0D.
+void put_field(std::string& out, std::string_view field) {
+    for (const char c : field) {
+        switch (c) {
+        case '%': out += "%25"; break;
+        case '\t': out += "%09"; break;
+        case '\n': out += "%0A"; break;
+        case '\r': out += "%0D"; break;
+        default: out += c;
+        }
+    }
+}
+
+std::string field_of(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%') {
+            const std::string_view code = i + 2 < text.size() ? text.substr(i + 1, 2) : std::string_view();
+            const char c = code == "25" ? '%' : code == "09" ? '\t' : code == "0A" ? '\n' : code == "0D" ? '\r' : 0;
+            if (c == 0) throw std::runtime_error("a field holds a % that escapes nothing");
+            out += c;
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// Each record's fields, `fields` of them.
+std::vector<std::vector<std::string>> records_of(std::string_view text, std::size_t fields) {
+    std::vector<std::vector<std::string>> out;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        std::vector<std::string> record;
+        for (std::size_t at = from;;) {
+            const std::size_t tab = std::min(text.find('\t', at), end);
+            record.push_back(field_of(text.substr(at, tab - at)));
+            if (tab >= end) break;
+            at = tab + 1;
+        }
+        if (record.size() != fields) throw std::runtime_error("a record of " + std::to_string(record.size()) + " fields, not " + std::to_string(fields));
+        out.push_back(std::move(record));
+        from = end + 1;
+    }
+    return out;
+}
+
+common::Cents cents_text(const std::string& text) {
+    std::size_t used = 0;
+    long long v = 0;
+    try {
+        v = std::stoll(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size()) throw std::runtime_error("\"" + text + "\" is no amount in cents");
+    return v;
+}
+
 // A whole number of the log, or `fallback` when the key is missing: a
 // fraction or a figure past what `T` holds makes the log unreadable (a
 // hand's edit, a damaged disk), never a value converted on a guess.
@@ -105,14 +168,17 @@ json entry_json(const Entry& e) {
     j["balances_before"] = balances_json(e.balances_before);
     j["balances_after"] = balances_json(e.balances_after);
     j["ending_bank_cents"] = optional_cents(e.ending_bank);
-    json cleared = json::array();
-    for (const auto& c : e.cleared) cleared.push_back({{"key", c.key}, {"cents", c.cents}});
-    j["cleared"] = std::move(cleared);
-    json lines = json::array();
-    for (const auto& l : e.lines) {
-        lines.push_back({{"bank_id", l.identity.bank_id}, {"content", l.identity.content}, {"line", l.line}, {"date", l.date}, {"cents", l.cents}});
+    std::string cleared;
+    for (const auto& c : e.cleared) {
+        put_field(cleared, c.key);
+        cleared += '\t' + std::to_string(c.cents) + '\n';
     }
-    j["lines"] = std::move(lines);
+    j["cleared"] = std::move(cleared);
+    if (!e.lines_object.empty()) {
+        j["lines"] = e.lines_object;
+        j["lines_from"] = e.lines_from;
+        j["lines_to"] = e.lines_to;
+    }
     if (e.target) j["target"] = e.target;
     if (e.changed_outside) j["changed_outside"] = true;
     if (e.kind == "report") {
@@ -152,17 +218,10 @@ Entry entry_from(const json& j) {
     if (const auto b = j.find("balances_before"); b != j.end()) e.balances_before = balances_from(*b);
     if (const auto b = j.find("balances_after"); b != j.end()) e.balances_after = balances_from(*b);
     e.ending_bank = cents_from(j, "ending_bank_cents");
-    if (const auto c = j.find("cleared"); c != j.end() && c->is_array()) {
-        for (const auto& x : *c) e.cleared.push_back({x.at("key").get<std::string>(), whole_number<common::Cents>(x, "cents")});
-    }
-    if (const auto l = j.find("lines"); l != j.end() && l->is_array()) {
-        for (const auto& x : *l) {
-            e.lines.push_back({{x.value("bank_id", ""), x.at("content").get<std::string>()},
-                               whole_number<int>(x, "line", 0),
-                               x.value("date", ""),
-                               whole_number<common::Cents>(x, "cents", 0)});
-        }
-    }
+    for (const auto& r : records_of(j.value("cleared", ""), 2)) e.cleared.push_back({r[0], cents_text(r[1])});
+    e.lines_object = j.value("lines", "");
+    e.lines_from = j.value("lines_from", "");
+    e.lines_to = j.value("lines_to", "");
     e.target = whole_number<int>(j, "target", 0);
     e.changed_outside = j.value("changed_outside", false);
     e.report_date = j.value("report_date", "");
@@ -400,11 +459,25 @@ bool Log::stands(const Entry& change) const {
     return false;
 }
 
-matching::AppliedLines Log::applied_lines(const std::string& bank_account) const {
+std::optional<matching::AppliedLines> Log::applied_lines(const std::string& directory, const std::string& bank_account,
+                                                         const std::string& from, const std::string& to, std::string& error) const {
     matching::AppliedLines out;
     for (const Entry* e : stacks_of(*this).done) {
-        if (!e->statement || e->statement->bank_account != bank_account) continue;
-        for (const AppliedLine& l : e->lines) out.add(l.identity, {local_date(e->time), e->statement->file});
+        if (!e->statement || e->statement->bank_account != bank_account || e->lines_object.empty()) continue;
+        // Lines of other days cannot be this statement's.
+        if (e->lines_to < from || e->lines_from > to) continue;
+        const auto bytes = get_object(directory, e->lines_object, error);
+        if (!bytes) return std::nullopt;
+        try {
+            const auto lines = records_of(*bytes, 5);
+            const std::uint32_t where = out.add_source({local_date(e->time), e->statement->file});
+            out.reserve(lines.size());
+            for (const auto& r : lines) out.add({r[1], r[0]}, where);
+        } catch (const std::exception& x) {
+            error = shown(object_file(directory, e->lines_object)) + ": the lines entry " + std::to_string(e->id) + " applied cannot be read (" +
+                    x.what() + ")";
+            return std::nullopt;
+        }
     }
     return out;
 }
@@ -428,7 +501,8 @@ std::optional<matching::LastEnding> Log::last_ending(const std::string& bank_acc
 ClearedChecks Log::cleared_checks() const {
     ClearedChecks out;
     for (const Entry* e : stacks_of(*this).done) {
-        for (const ClearedCheck& c : e->cleared) out.emplace(c.key, std::make_pair(c.cents, local_date(e->time)));
+        const std::string day = local_date(e->time);
+        for (const ClearedCheck& c : e->cleared) out.emplace(c.key, std::make_pair(c.cents, day));
     }
     return out;
 }
@@ -595,6 +669,20 @@ std::optional<std::vector<worksheet::Companion>> finish_recording(Recording& r, 
             complain("cannot write " + shown(f) + ": " + platform::last_file_error().reason + "; nothing was changed");
             return std::nullopt;
         }
+    }
+    if (!entry.lines.empty()) {
+        // A line a record: what it says, the bank's id, its line of the file, its date and amount.
+        std::string lines;
+        entry.lines_from = entry.lines_to = entry.lines.front().date;
+        for (const auto& l : entry.lines) {
+            put_field(lines, l.identity.content);
+            lines += '\t';
+            put_field(lines, l.identity.bank_id);
+            lines += '\t' + std::to_string(l.line) + '\t' + l.date + '\t' + std::to_string(l.cents) + '\n';
+            entry.lines_from = std::min(entry.lines_from, l.date);
+            entry.lines_to = std::max(entry.lines_to, l.date);
+        }
+        entry.lines_object = r.keep(lines);
     }
     std::vector<worksheet::Companion> companions = r.objects;
     const std::string log = r.log.with(entry);

@@ -74,7 +74,10 @@ struct Entry {
     Balances balances_before, balances_after;
     std::optional<common::Cents> ending_bank;  // the ending balance per bank it left, when any
     std::vector<ClearedCheck> cleared;
-    std::vector<AppliedLine> lines;
+    // The statement lines it applied: kept as an object of their own, so
+    // that the log stays small, with the first and last of their dates.
+    std::vector<AppliedLine> lines;  // as recorded; not read back with the log
+    std::string lines_object, lines_from, lines_to;
     int target = 0;                // undo: the change undone; redo: the undo taken back
     bool changed_outside = false;  // the worksheet it began from was not the last one recorded
     std::string report_date, report_text, report_pdf;  // report: its date and object hashes
@@ -132,8 +135,12 @@ public:
     // Whether a change stands (was not undone, or was redone).
     bool stands(const Entry& change) const;
 
-    // What the changes that stand recorded of a bank account's statements.
-    matching::AppliedLines applied_lines(const std::string& bank_account) const;
+    // What the changes that stand recorded of a bank account's statements:
+    // the lines they applied of the days from `from` to `to` (ISO dates),
+    // read from their objects in `directory`; none, with the reason, when an
+    // object cannot be read.
+    std::optional<matching::AppliedLines> applied_lines(const std::string& directory, const std::string& bank_account,
+                                                        const std::string& from, const std::string& to, std::string& error) const;
     std::optional<matching::LastEnding> last_ending(const std::string& bank_account) const;
     // The checks cleared by changes that stand, by key: the amount and the day.
     ClearedChecks cleared_checks() const;

@@ -64,20 +64,30 @@ std::vector<LineIdentity> line_identities(const statement::Statement& s) {
     return out;
 }
 
-void AppliedLines::add(const LineIdentity& line, const AppliedBefore& where) {
-    if (!line.bank_id.empty()) by_id_.try_emplace(line.bank_id, where);
-    by_content_.try_emplace(line.content, where);
-    if (line.bank_id.empty()) by_content_without_id_.try_emplace(line.content, where);
+std::uint32_t AppliedLines::add_source(AppliedBefore where) {
+    sources_.push_back(std::move(where));
+    return static_cast<std::uint32_t>(sources_.size() - 1);
+}
+
+void AppliedLines::reserve(std::size_t lines) {
+    by_content_.reserve(by_content_.size() + lines);
+    by_id_.reserve(by_id_.size() + lines);
+}
+
+void AppliedLines::add(const LineIdentity& line, std::uint32_t source) {
+    if (!line.bank_id.empty()) by_id_.try_emplace(line.bank_id, source);
+    const auto [it, fresh] = by_content_.try_emplace(line.content, Known{source, !line.bank_id.empty()});
+    // Known by what it says from a file without ids, whatever came before.
+    if (!fresh && line.bank_id.empty()) it->second.had_id = false;
 }
 
 const AppliedBefore* AppliedLines::find(const LineIdentity& line) const {
-    const auto look = [](const std::unordered_map<std::string, AppliedBefore>& in, const std::string& key) -> const AppliedBefore* {
-        const auto it = in.find(key);
-        return it == in.end() ? nullptr : &it->second;
-    };
-    if (line.bank_id.empty()) return look(by_content_, line.content);
-    if (const AppliedBefore* found = look(by_id_, line.bank_id)) return found;
-    return look(by_content_without_id_, line.content);
+    if (!line.bank_id.empty()) {
+        if (const auto it = by_id_.find(line.bank_id); it != by_id_.end()) return &sources_[it->second];
+    }
+    const auto it = by_content_.find(line.content);
+    if (it == by_content_.end() || (!line.bank_id.empty() && it->second.had_id)) return nullptr;
+    return &sources_[it->second.source];
 }
 
 std::optional<OpeningDifference> check_opening(const statement::Statement& s, const std::vector<bool>& applied,

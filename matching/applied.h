@@ -3,6 +3,7 @@
 // same month arrives in another of the bank's formats.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -38,7 +39,11 @@ struct AppliedBefore {
 // The lines applied before from statements of one bank account.
 class AppliedLines {
 public:
-    void add(const LineIdentity& line, const AppliedBefore& where);
+    // Where lines came from, once for all of them, then each line.
+    std::uint32_t add_source(AppliedBefore where);
+    void add(const LineIdentity& line, std::uint32_t source);
+    void add(const LineIdentity& line, const AppliedBefore& where) { add(line, add_source(where)); }
+    void reserve(std::size_t lines);
     // Two ids are the same line; so are two contents when either line has no
     // id (the same month as a CSV after its OFX), but two lines of two ids
     // are never one by what they say: they are two transactions alike.
@@ -46,9 +51,13 @@ public:
     bool empty() const { return by_content_.empty(); }
 
 private:
-    std::unordered_map<std::string, AppliedBefore> by_id_;
-    std::unordered_map<std::string, AppliedBefore> by_content_;
-    std::unordered_map<std::string, AppliedBefore> by_content_without_id_;
+    struct Known {
+        std::uint32_t source;
+        bool had_id;
+    };
+    std::vector<AppliedBefore> sources_;
+    std::unordered_map<std::string, std::uint32_t> by_id_;
+    std::unordered_map<std::string, Known> by_content_;
 };
 
 // The ending balance per bank the last reconciliation recorded for the bank

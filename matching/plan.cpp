@@ -398,7 +398,7 @@ public:
         Decision d;
         d.line = &line;
         d.action = Action::applied_before;
-        d.applied = before;
+        d.applied = &before;
         plan_.decisions.push_back(std::move(d));
     }
 

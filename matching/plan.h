@@ -36,7 +36,7 @@ struct Decision {
     std::string key;                    // the entry cleared, deleted, added or found
     common::Cents entered = 0;          // clear_check: the check's amount as it stood
     std::vector<std::string> journals;  // not_outstanding: the journals that hold the check
-    std::optional<AppliedBefore> applied;  // applied_before: when and from which file
+    const AppliedBefore* applied = nullptr;  // applied_before: when and from which file (in Options::applied)
     int same_as_line = 0;                  // same_bank_id: the file's line the id came first on
 };
 

@@ -5,7 +5,8 @@
 # whose keys are all one (all equal, or all the ending balance's "~~~~~~"),
 # inputs whose sorting could go slow; match of a 20000-line statement (CSV,
 # QIF, OFX and CAMT.053) against 30000 outstanding checks, and again once
-# those checks are gone; the JSON forms of show and match beside their text forms, in time and
+# those checks are gone, and the CSV's once the account's history holds each
+# of its lines; the JSON forms of show and match beside their text forms, in time and
 # in peak memory. Each is the median of several runs, given as a ratio to a
 # floor that any machine has: LC_ALL=C sort of the full company's list lines
 # (of the account's list lines and that statement file's lines together,
@@ -72,6 +73,11 @@ cp -R "$work/full" "$work/equal"
 "$one_key" "$work/equal" 100000 2>"$err" || fail "make_one_key_sides could not write the equal-key sides"
 cp -R "$work/full" "$work/ending"
 "$one_key" "$work/ending" '~~~~~~' 2>"$err" || fail "make_one_key_sides could not write the ending-key sides"
+# The statement company once its CSV is applied: next month's plan of an
+# overlapping file finds each line in the account's history.
+cp -R "$work/statement" "$work/applied"
+"$ledgpair" match --apply "$work/applied" "$account" "$work/statement.csv" >/dev/null 2>"$err" ||
+  fail "match --apply of the CSV statement failed"
 
 # Microseconds into stamp_us; bash's own clock needs no process, so the
 # interval holds only the command timed.
@@ -126,6 +132,13 @@ for f in "${formats[@]}"; do
   eval "run_match_$f() { \"\$ledgpair\" match \"\$work/statement\" \"\$account\" \"\$work/${statement_file[$f]}\" >/dev/null 2>\"\$err\"; }"
   eval "run_cleared_$f() { \"\$ledgpair\" match \"\$work/cleared\" \"\$account\" \"\$work/${statement_file[$f]}\" >/dev/null 2>\"\$err\"; }"
 done
+# Each line of the CSV applied before: known again by what it says.
+cases+=(applied_csv)
+title[applied_csv]="match, 20000 lines (CSV), applied before"
+base[applied_csv]=floor_csv
+goal[applied_csv]=4
+prepare[applied_csv]=no_preparing
+run_applied_csv() { "$ledgpair" match "$work/applied" "$account" "$work/statement.csv" >/dev/null 2>"$err"; }
 cases+=(show_json match_json)
 run_floor() { LC_ALL=C sort "$work/shuffled" >/dev/null 2>"$err"; }
 run_show() { "$ledgpair" show "$work/full" "$account" >/dev/null 2>"$err"; }

@@ -68,7 +68,6 @@ int list(const Options& o, const history::Log& log) {
         j["entries"] = nlohmann::json::array();
         for (const auto& e : log.entries()) {
             nlohmann::json x = history::entry_json(e);
-            x.erase("lines");
             x["stands"] = e.is_change() && (e.kind == "apply" || e.kind == "match") ? log.stands(e) : false;
             j["entries"].push_back(std::move(x));
         }

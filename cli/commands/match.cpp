@@ -195,8 +195,20 @@ int run(const MatchOptions& o) {
     if (!from_file.empty()) context.settings = listed(from_file) + ", remembered in " + shown_name(settings_file);
 
     const std::string bank = s.account ? s.account->shown() : used.bank_account;
-    const matching::AppliedLines applied = log.applied_lines(bank);
-    context.applied = &applied;
+    // The lines of the statement's days applied before.
+    std::string from = "9999-99-99", to = "0000-00-00";
+    for (const auto& l : s.lines) {
+        const std::string d = statement::iso_text(l.date);
+        from = std::min(from, d);
+        to = std::max(to, d);
+    }
+    std::string error;
+    const auto applied = log.applied_lines(o.directory, bank, from, to, error);
+    if (!applied) {
+        complain(error + "; nothing was changed");
+        return exit_failure;
+    }
+    context.applied = &*applied;
     context.last_ending = log.last_ending(bank);
     for (const auto& [key, cleared] : log.cleared_checks()) context.cleared_on[matching::check_key(key)] = cleared.second;
     if (recording) {

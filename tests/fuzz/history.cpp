@@ -35,7 +35,10 @@ void one_input(std::span<const std::uint8_t> input) {
     if (const cli::history::Entry* undo = log.to_undo()) FUZZ_CHECK(log.stands(*undo));
     for (const auto& e : log.entries()) {
         if (!e.statement) continue;
-        (void)log.applied_lines(e.statement->bank_account);
+        // No object is in memory: an entry that names its lines cannot give them.
+        std::string why;
+        const auto applied = log.applied_lines(folder, e.statement->bank_account, "0000-00-00", "9999-99-99", why);
+        FUZZ_CHECK(applied.has_value() || !why.empty());
         (void)log.last_ending(e.statement->bank_account);
     }
     (void)log.cleared_checks();
