@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <algorithm>
 #include <ctime>
 #include <limits>
 #include <stdexcept>
@@ -18,6 +19,7 @@
 #include "worksheet/account_hold.h"
 #include "worksheet/lines.h"
 #include "worksheet/records.h"
+#include "worksheet/side_order.h"
 #include "worksheet/session.h"
 #include "worksheet/state.h"
 
@@ -46,6 +48,7 @@ void put_field(std::string& out, std::string_view field) {
 }
 
 std::string field_of(std::string_view text) {
+    if (text.find('%') == std::string_view::npos) return std::string(text);
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%') {
@@ -61,23 +64,23 @@ std::string field_of(std::string_view text) {
     return out;
 }
 
-// Each record's fields, `fields` of them.
-std::vector<std::vector<std::string>> records_of(std::string_view text, std::size_t fields) {
-    std::vector<std::vector<std::string>> out;
+// Hands `take` each record's fields, `fields` of them, as the text holds them (still escaped).
+template <class Take>
+void for_each_record(std::string_view text, std::size_t fields, Take take) {
+    std::vector<std::string_view> record;
     for (std::size_t from = 0; from < text.size();) {
         const std::size_t end = std::min(text.find('\n', from), text.size());
-        std::vector<std::string> record;
+        record.clear();
         for (std::size_t at = from;;) {
             const std::size_t tab = std::min(text.find('\t', at), end);
-            record.push_back(field_of(text.substr(at, tab - at)));
+            record.push_back(text.substr(at, tab - at));
             if (tab >= end) break;
             at = tab + 1;
         }
         if (record.size() != fields) throw std::runtime_error("a record of " + std::to_string(record.size()) + " fields, not " + std::to_string(fields));
-        out.push_back(std::move(record));
+        take(record);
         from = end + 1;
     }
-    return out;
 }
 
 common::Cents cents_text(const std::string& text) {
@@ -218,7 +221,9 @@ Entry entry_from(const json& j) {
     if (const auto b = j.find("balances_before"); b != j.end()) e.balances_before = balances_from(*b);
     if (const auto b = j.find("balances_after"); b != j.end()) e.balances_after = balances_from(*b);
     e.ending_bank = cents_from(j, "ending_bank_cents");
-    for (const auto& r : records_of(j.value("cleared", ""), 2)) e.cleared.push_back({r[0], cents_text(r[1])});
+    for_each_record(j.value("cleared", ""), 2, [&](const std::vector<std::string_view>& r) {
+        e.cleared.push_back({field_of(r[0]), cents_text(field_of(r[1]))});
+    });
     e.lines_object = j.value("lines", "");
     e.lines_from = j.value("lines_from", "");
     e.lines_to = j.value("lines_to", "");
@@ -469,10 +474,9 @@ std::optional<matching::AppliedLines> Log::applied_lines(const std::string& dire
         const auto bytes = get_object(directory, e->lines_object, error);
         if (!bytes) return std::nullopt;
         try {
-            const auto lines = records_of(*bytes, 5);
             const std::uint32_t where = out.add_source({local_date(e->time), e->statement->file});
-            out.reserve(lines.size());
-            for (const auto& r : lines) out.add({r[1], r[0]}, where);
+            out.reserve(static_cast<std::size_t>(std::count(bytes->begin(), bytes->end(), '\n')));
+            for_each_record(*bytes, 5, [&](const std::vector<std::string_view>& r) { out.add({field_of(r[1]), field_of(r[0])}, where); });
         } catch (const std::exception& x) {
             error = shown(object_file(directory, e->lines_object)) + ": the lines entry " + std::to_string(e->id) + " applied cannot be read (" +
                     x.what() + ")";
@@ -555,7 +559,10 @@ namespace {
 
 std::string_view as_text(const std::vector<std::uint8_t>& bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
 
-std::vector<std::uint8_t> as_bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> as_bytes(const std::string& text) {
+    const auto* first = reinterpret_cast<const std::uint8_t*>(text.data());
+    return {first, first + text.size()};
+}
 
 }  // namespace
 
@@ -619,18 +626,19 @@ std::optional<Recording> begin_recording(const std::string& directory, const std
         complain(error + "; nothing was changed");
         return std::nullopt;
     }
-    const auto before = worksheet::bytes_as_opened();
+    auto before = worksheet::bytes_as_opened();
     if (!before) {
         complain("cannot read account " + account + "'s worksheet files: " + platform::last_file_error().reason + "; nothing was changed");
         return std::nullopt;
     }
-    r.before = *before;
-    r.before_content = content_of(r.before);
-    r.balances_before = balances_of(r.before_content);
+    r.before = std::move(*before);
+    // As loaded, before anything is changed: the sums the window shows.
+    r.balances_before = balances();
     if (const Entry* last = r.log.last_change()) {
         if (snapshot_of(r.before) != last->after) {
             std::string ignored;
             const auto recorded = get_snapshot(directory, last->after, ignored);
+            r.before_content = content_of(r.before);
             r.changed_outside = !recorded || content_of(*recorded) != r.before_content;
         }
     }
@@ -644,11 +652,13 @@ std::string Recording::keep(std::string_view bytes) {
     for (const auto& o : objects) {
         if (o.name == name) return hash;
     }
-    objects.push_back({name, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+    const auto* first = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    objects.push_back({name, std::vector<std::uint8_t>(first, first + bytes.size())});
     return hash;
 }
 
-std::optional<std::vector<worksheet::Companion>> finish_recording(Recording& r, Entry& entry, const worksheet::WorksheetBytes& after) {
+std::optional<std::vector<worksheet::Companion>> finish_recording(Recording& r, Entry& entry, const worksheet::WorksheetBytes& after,
+                                                                 bool after_in_memory) {
     const auto keep_all = [&](const worksheet::WorksheetBytes& b) {
         return Snapshot{r.keep(as_text(b.bank_data)), r.keep(as_text(b.book_data)), r.keep(as_text(b.bank_index)), r.keep(as_text(b.book_index))};
     };
@@ -658,11 +668,20 @@ std::optional<std::vector<worksheet::Companion>> finish_recording(Recording& r, 
     entry.before = keep_all(r.before);
     entry.after = keep_all(after);
     entry.balances_before = r.balances_before;
-    const Content content = content_of(after);
-    entry.balances_after = balances_of(content);
     entry.changed_outside = r.changed_outside;
-    for (const Item& i : content.bank) {
-        if (i.key == "~~~~~~") entry.ending_bank = i.cents;
+    if (after_in_memory) {
+        // The worksheet in memory is what the files get: its own sums, no decoding.
+        entry.balances_after = balances();
+        const worksheet::Side& bank = worksheet::state().bank;
+        if (const auto at = worksheet::find_key(bank, worksheet::padded_key(worksheet::ending_key))) {
+            entry.ending_bank = worksheet::entry_amount(bank.lines, *at);
+        }
+    } else {
+        const Content content = content_of(after);
+        entry.balances_after = balances_of(content);
+        for (const Item& i : content.bank) {
+            if (i.key == "~~~~~~") entry.ending_bank = i.cents;
+        }
     }
     for (const std::string& f : {folder(r.directory), folder(r.directory) + "\\objects"}) {
         if (!platform::make_folder(f)) {

@@ -174,7 +174,7 @@ struct Recording {
     std::string directory, stem;
     Log log;
     worksheet::WorksheetBytes before;
-    Content before_content;
+    Content before_content;  // decoded only when the worksheet was changed outside
     Balances balances_before;
     // The worksheet was changed since the last entry (by the window, say).
     bool changed_outside = false;
@@ -191,7 +191,10 @@ std::optional<Recording> begin_recording(const std::string& directory, const std
 // Fills in the entry's before and after (and id, time, balances) and gives
 // the commit's companions: the objects not kept yet, then the log; none,
 // with the reason said, when the history's folder cannot be made.
-std::optional<std::vector<worksheet::Companion>> finish_recording(Recording& r, Entry& entry, const worksheet::WorksheetBytes& after);
+// `after_in_memory`: `after` is what the worksheet in memory writes (its
+// balances are then taken from memory rather than decoded).
+std::optional<std::vector<worksheet::Companion>> finish_recording(Recording& r, Entry& entry, const worksheet::WorksheetBytes& after,
+                                                                 bool after_in_memory = true);
 
 // A report's entry (its text, and its PDF when one was drawn, with the
 // balances it shows): written beside its place before the report moves, put

@@ -1,6 +1,6 @@
 #include "matching/applied.h"
 
-#include <map>
+#include <unordered_map>
 #include <tuple>
 
 #include "common/ascii.h"
@@ -49,7 +49,8 @@ std::string check_key(std::string_view check) {
 std::vector<LineIdentity> line_identities(const statement::Statement& s) {
     std::vector<LineIdentity> out;
     out.reserve(s.lines.size());
-    std::map<std::string, int> seen;
+    std::unordered_map<std::string, int> seen;
+    seen.reserve(s.lines.size());
     for (const statement::StatementLine& l : s.lines) {
         std::string content = statement::iso_text(l.date);
         for (const std::string& part : {std::to_string(l.amount), l.check, text_key(l.description)}) {

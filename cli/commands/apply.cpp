@@ -85,7 +85,8 @@ int run(const Options& options) {
         if (!kept) return exit_failure;
         companions = *kept;
     }
-    if (commit(session, options.account, companions) != exit_ok) return exit_failure;
+    // The bytes worked out for the history are the ones written.
+    if (commit(session, options.account, companions, &after) != exit_ok) return exit_failure;
     for (const auto& said : applied.imports) std::printf("%s\n", said.c_str());
     std::printf("%s %d operation%s to account %s%s: %s\n", options.dry_run ? "checked" : "applied", applied.operations,
                 applied.operations == 1 ? "" : "s", options.account.c_str(), options.dry_run ? " (dry run: nothing written)" : "",

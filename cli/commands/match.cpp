@@ -269,9 +269,11 @@ int run(const MatchOptions& o) {
             entry.cleared = outcome.cleared;
             entry.plan_json = recording->keep(outcome.json);
             entry.plan_text = recording->keep(outcome.text);
-            const auto companions = history::finish_recording(*recording, entry, worksheet::bytes_to_write());
+            const worksheet::WorksheetBytes after = worksheet::bytes_to_write();
+            const auto companions = history::finish_recording(*recording, entry, after);
             if (!companions) return exit_failure;
-            if (commit(session, o.account, *companions) != exit_ok) return exit_failure;
+            // The bytes worked out for the history are the ones written.
+            if (commit(session, o.account, *companions, &after) != exit_ok) return exit_failure;
         }
         session.discard();
         if (used != remembered.settings) {

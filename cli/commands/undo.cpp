@@ -69,7 +69,7 @@ int run(const Options& o) {
     history::Entry entry;
     entry.kind = o.redo ? "redo" : "undo";
     entry.target = target->id;
-    const auto companions = history::finish_recording(*recording, entry, *bytes);
+    const auto companions = history::finish_recording(*recording, entry, *bytes, false);
     if (!companions) return exit_failure;
     if (commit(session, o.account, *companions, &*bytes) != exit_ok) return exit_failure;
     const history::Entry* change = o.redo ? log.find(target->target) : target;
