@@ -132,6 +132,18 @@ for f in "${formats[@]}"; do
   eval "run_match_$f() { \"\$ledgpair\" match \"\$work/statement\" \"\$account\" \"\$work/${statement_file[$f]}\" >/dev/null 2>\"\$err\"; }"
   eval "run_cleared_$f() { \"\$ledgpair\" match \"\$work/cleared\" \"\$account\" \"\$work/${statement_file[$f]}\" >/dev/null 2>\"\$err\"; }"
 done
+# The adds again on an account whose history holds the worksheet as it
+# stands: a month after the first, only the files that change are kept.
+cp -R "$work/adds" "$work/adds-kept"
+printf 'ending-book\t875.00\n' | "$ledgpair" apply "$work/adds-kept" "$account" >/dev/null 2>"$err" ||
+  fail "the change that begins the adds company's history failed"
+cases+=(adds_kept)
+title[adds_kept]="apply, 1000 adds, the history begun"
+base[adds_kept]=floor
+goal[adds_kept]=4
+fresh_adds_kept() { rm -rf "$work/run"; cp -R "$work/adds-kept" "$work/run"; sync; }
+prepare[adds_kept]=fresh_adds_kept
+run_adds_kept() { "$ledgpair" apply "$work/run" "$account" <"$work/adds.tsv" >/dev/null 2>"$err"; }
 # Each line of the CSV applied before: known again by what it says.
 cases+=(applied_csv)
 title[applied_csv]="match, 20000 lines (CSV), applied before"
