@@ -125,7 +125,13 @@ std::string detail_report(const DetailInput& in) {
     // MM-DD-YYYY, as the reconciliation report dates itself.
     const std::string day = e.time.size() >= 10 ? e.time.substr(5, 2) + "-" + e.time.substr(8, 2) + "-" + e.time.substr(0, 4) : e.time;
     Pages p(day, in.account);
-    const auto field = [&](const char* name, const std::string& value) { p.line(column(name, 17) + cp437(value)); };
+    // A label of 16 columns; a value past the 64 left goes on under itself.
+    const auto field = [&](const char* name, const std::string& value) {
+        const std::string text = cp437(value);
+        for (std::size_t from = 0; from == 0 || from < text.size(); from += width - 16) {
+            p.line(column(from == 0 ? name : "", 16) + text.substr(from, width - 16));
+        }
+    };
 
     p.line("STATEMENT");
     if (e.statement) {
