@@ -403,6 +403,15 @@ std::optional<Log> read_log(const std::string& directory, const std::string& acc
     return log;
 }
 
+std::optional<Log> look_with_log(const std::string& directory, const std::string& account, double wait_seconds, worksheet::Session& session,
+                                 int& status) {
+    status = open_account(directory, account, worksheet::Purpose::look, wait_seconds, session);
+    if (status != exit_ok) return std::nullopt;
+    auto log = read_log(directory, account);
+    if (!log) status = exit_failure;
+    return log;
+}
+
 const Entry* Log::find(int id) const {
     for (const Entry& e : entries_) {
         if (e.id == id) return &e;

@@ -27,6 +27,7 @@
 #include "common/amount.h"
 #include "matching/applied.h"
 #include "worksheet/rewrite.h"
+#include "worksheet/session.h"
 
 namespace cli::history {
 
@@ -117,6 +118,11 @@ class Log;
 // The account's log (`account` as the user gave it); none, with the reason
 // said, when it cannot be read.
 std::optional<Log> read_log(const std::string& directory, const std::string& account);
+
+// Opens the account to look at (into `session`) and reads its log; none,
+// with the reason said and `status` the exit status, when either cannot be.
+std::optional<Log> look_with_log(const std::string& directory, const std::string& account, double wait_seconds, worksheet::Session& session,
+                                 int& status);
 
 class Log {
 public:

@@ -25,11 +25,9 @@ struct Options {
 
 int run(const Options& o) {
     worksheet::Session session;
-    if (const int status = open_account(o.directory, o.account, worksheet::Purpose::look, o.wait_seconds, session); status != exit_ok) {
-        return status;
-    }
-    const auto read = history::read_log(o.directory, o.account);
-    if (!read) return exit_failure;
+    int status = exit_ok;
+    const auto read = history::look_with_log(o.directory, o.account, o.wait_seconds, session, status);
+    if (!read) return status;
     const history::Log& log = *read;
     const auto now = worksheet::bytes_as_opened();
     if (!now) {

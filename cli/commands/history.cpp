@@ -172,11 +172,9 @@ int run(const Options& o) {
         return exit_usage;
     }
     worksheet::Session session;
-    if (const int status = open_account(o.directory, o.account, worksheet::Purpose::look, o.wait_seconds, session); status != exit_ok) {
-        return status;
-    }
-    const auto read = history::read_log(o.directory, o.account);
-    if (!read) return exit_failure;
+    int status = exit_ok;
+    const auto read = history::look_with_log(o.directory, o.account, o.wait_seconds, session, status);
+    if (!read) return status;
     const history::Log& log = *read;
     return o.number == 0 ? list(o, log) : one(o, log);
 }
