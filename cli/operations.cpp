@@ -286,6 +286,7 @@ private:
         worksheet::refresh_balances();
         if (applied_) {
             std::string said = "brought in " + std::to_string(result.entered) + (result.entered == 1 ? " check" : " checks") + " of journal " + op.journal;
+            if (result.already > 0) said += ", " + std::to_string(result.already) + " of them outstanding already";
             if (result.left_out > 0) {
                 std::string on;
                 for (const auto& d : days) on += (on.empty() ? "" : ", ") + d;

@@ -10,6 +10,8 @@
 #include "common/text.h"
 #include "ledger/ledger_files.h"
 #include "worksheet/entries.h"
+#include "worksheet/lines.h"
+#include "worksheet/side_order.h"
 #include "worksheet/state.h"
 
 namespace ledger {
@@ -29,9 +31,13 @@ void write_pending(common::Cents total, ImportResult& result, const LeaveOut& le
         ++result.left_out;
         return;
     }
+    const worksheet::Side& bank = worksheet::state().bank;
+    const auto held = worksheet::find_key(bank, worksheet::padded_key(worksheet::cleaned_key(worksheet::edit_buffer(bank_key_box))));
+    const bool was_there = held && worksheet::entry_amount(bank.lines, *held) == total;
     const bool taken = worksheet::add_or_replace_entry(worksheet::bank_side, worksheet::edit_buffer(bank_key_box),
                                                        worksheet::edit_buffer(bank_description_box), amount);
     ++(taken ? result.entered : result.refused);
+    if (taken && was_there) ++result.already;
 }
 
 // A check's negated sum, exact: `wraps` counts how often `cents` passed an

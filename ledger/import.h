@@ -20,6 +20,7 @@ struct ImportResult {
     int entered = 0;   // checks add-or-replace took
     int refused = 0;   // checks it refused (an amount no line can show, a full side)
     int left_out = 0;  // checks `leave_out` named
+    int already = 0;   // of those entered, checks the bank side held already at that amount (replaced by themselves)
 };
 using LeaveOut = std::function<bool(std::string_view key, common::Cents amount)>;
 ImportResult import_checks(std::string_view journal, const LeaveOut& leave_out = {});

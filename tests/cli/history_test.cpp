@@ -89,7 +89,7 @@ TEST_F(MonthByMonth, EachStatementLineIsAppliedOnceAndUndoStepsBackToTheStart) {
 
     // The checks November cleared stay cleared when the journal comes in again.
     const Outcome imported = ok({"apply", "--dry-run", company, "1010"}, "import\tCD\n");
-    EXPECT_NE(imported.out.find("brought in 9 checks of journal CD; 21 left out, cleared on 2026-12-01"), std::string::npos) << imported.out;
+    EXPECT_NE(imported.out.find("brought in 9 checks of journal CD, 9 of them outstanding already; 21 left out, cleared on 2026-12-01"), std::string::npos) << imported.out;
 
     const Outcome history = ok({"history", company, "1010"});
     EXPECT_NE(history.out.find("history of account 1010: 5 entries"), std::string::npos) << history.out;

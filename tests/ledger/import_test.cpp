@@ -131,6 +131,19 @@ TEST_F(ImportTest, ReplacesABankEntryWithTheSameKey) {
     EXPECT_EQ(headless::text(controls::bank_balance), "488.00");
 }
 
+// What a caller names is left out and counted; a check the side holds at its
+// amount is entered again and counted as there already; another amount is no such check.
+TEST_F(ImportTest, CountsTheChecksLeftOutAndThoseThereAlready) {
+    write_side(dir, "BA", "1010", {{"~~~~~~", "", "500.00"}, {"101", "Paid 101", "-12.00"}, {"102", "Typed earlier", "-99.00"}});
+    open({{"CD", "101", 12}, {"CD", "102", 15}, {"CD", "103", 7}, {"CD", "104", 9}});
+    const ledger::ImportResult result =
+        ledger::import_checks("CD", [](std::string_view key, common::Cents cents) { return key == "103" && cents == -700; });
+    EXPECT_EQ(result.entered, 3);
+    EXPECT_EQ(result.already, 1);
+    EXPECT_EQ(result.left_out, 1);
+    EXPECT_EQ(bank(), (std::vector<std::string>{"~~~~~~ 500.00", "101 -12.00", "102 -15.00", "104 -9.00"}));
+}
+
 TEST_F(ImportTest, ScansOnlyAsFarAsTheTransactionCount) {
     open({{"CD", "101", 10}, {"CD", "102", 20}, {"CD", "103", 30}}, 2);
     ledger::import_checks("CD");
