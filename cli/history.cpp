@@ -528,27 +528,6 @@ std::string Log::with(const Entry& entry) const {
     return out;
 }
 
-std::optional<std::string> put_object(const std::string& directory, std::string_view bytes, std::string& error) {
-    const std::string hash = sha256_hex(bytes);
-    const std::string name = object_file(directory, hash);
-    if (platform::file_exists(name)) return hash;
-    for (const std::string& f : {folder(directory), folder(directory) + "\\objects"}) {
-        if (!platform::make_folder(f)) {
-            error = "cannot make the folder " + shown(f) + ": " + platform::last_file_error().reason;
-            return std::nullopt;
-        }
-    }
-    ReplacementFile file(name, platform::NameForm::host);
-    std::string reason = file.open();
-    if (reason.empty()) reason = file.write_out(bytes);
-    if (reason.empty()) reason = file.put_in_place();
-    if (!reason.empty()) {
-        error = "cannot write " + shown(name) + ": " + reason;
-        return std::nullopt;
-    }
-    return hash;
-}
-
 std::optional<std::string> get_object(const std::string& directory, const std::string& hash, std::string& error) {
     const std::string name = object_file(directory, hash);
     bool failed = false;
@@ -578,17 +557,6 @@ std::vector<std::uint8_t> as_bytes(const std::string& text) {
 Snapshot snapshot_of(const worksheet::WorksheetBytes& b) {
     return {sha256_hex(as_text(b.bank_data)), sha256_hex(as_text(b.book_data)), sha256_hex(as_text(b.bank_index)),
             sha256_hex(as_text(b.book_index))};
-}
-
-std::optional<Snapshot> put_snapshot(const std::string& directory, const worksheet::WorksheetBytes& b, std::string& error) {
-    Snapshot s;
-    for (auto [bytes, hash] : {std::pair{&b.bank_data, &s.bank_data}, {&b.book_data, &s.book_data}, {&b.bank_index, &s.bank_index},
-                               {&b.book_index, &s.book_index}}) {
-        const auto h = put_object(directory, as_text(*bytes), error);
-        if (!h) return std::nullopt;
-        *hash = *h;
-    }
-    return s;
 }
 
 std::optional<worksheet::WorksheetBytes> get_snapshot(const std::string& directory, const Snapshot& s, std::string& error) {
@@ -643,15 +611,17 @@ std::optional<Recording> begin_recording(const std::string& directory, const std
     r.before = std::move(*before);
     // As loaded, before anything is changed: the sums the window shows.
     r.balances_before = balances();
-    if (const Entry* last = r.log.last_change()) {
-        if (snapshot_of(r.before) != last->after) {
-            std::string ignored;
-            const auto recorded = get_snapshot(directory, last->after, ignored);
-            r.before_content = content_of(r.before);
-            r.changed_outside = !recorded || content_of(*recorded) != r.before_content;
-        }
-    }
+    r.since = since_last(directory, r.log, r.before);
     return r;
+}
+
+SinceLast since_last(const std::string& directory, const Log& log, const worksheet::WorksheetBytes& now) {
+    SinceLast since;
+    since.last = log.last_change();
+    if (!since.last || snapshot_of(now) == since.last->after) return since;
+    const auto recorded = get_snapshot(directory, since.last->after, since.unreadable);
+    if (recorded) since.differences = differences(content_of(*recorded), content_of(now));
+    return since;
 }
 
 std::string Recording::keep(std::string_view bytes) {
@@ -677,7 +647,7 @@ std::optional<std::vector<worksheet::Companion>> finish_recording(Recording& r, 
     entry.before = keep_all(r.before);
     entry.after = keep_all(after);
     entry.balances_before = r.balances_before;
-    entry.changed_outside = r.changed_outside;
+    entry.changed_outside = !r.since.differences.empty();
     if (after_in_memory) {
         // The worksheet in memory is what the files get: its own sums, no decoding.
         entry.balances_after = balances();

@@ -160,13 +160,9 @@ private:
     std::string text_;
 };
 
-// Writes `bytes` as an object (unless one has that name already); its hash,
-// or none with the reason.
-std::optional<std::string> put_object(const std::string& directory, std::string_view bytes, std::string& error);
 // An object's bytes, checked against its name; none with the reason.
 std::optional<std::string> get_object(const std::string& directory, const std::string& hash, std::string& error);
 
-std::optional<Snapshot> put_snapshot(const std::string& directory, const worksheet::WorksheetBytes& bytes, std::string& error);
 std::optional<worksheet::WorksheetBytes> get_snapshot(const std::string& directory, const Snapshot& s, std::string& error);
 
 Snapshot snapshot_of(const worksheet::WorksheetBytes& bytes);  // the hashes alone
@@ -174,16 +170,25 @@ Snapshot snapshot_of(const worksheet::WorksheetBytes& bytes);  // the hashes alo
 // Now, local, as entries keep it: "2026-11-30T17:02:11+01:00".
 std::string now_text();
 
+// The worksheet `now` against the last one the log recorded.
+struct SinceLast {
+    const Entry* last = nullptr;          // none: the log records no change yet
+    std::vector<Difference> differences;  // by key; none when alike
+    std::string unreadable;               // why the recorded worksheet cannot be read, if it cannot
+    bool changed() const { return !differences.empty() || !unreadable.empty(); }
+};
+// Decodes the worksheets only when their files' bytes differ.
+SinceLast since_last(const std::string& directory, const Log& log, const worksheet::WorksheetBytes& now);
+
 // A change about to be made on an account opened to change, begun before
 // anything of it is made in memory: the log and the worksheet as opened.
 struct Recording {
     std::string directory, stem;
     Log log;
     worksheet::WorksheetBytes before;
-    Content before_content;  // decoded only when the worksheet was changed outside
     Balances balances_before;
-    // The worksheet was changed since the last entry (by the window, say).
-    bool changed_outside = false;
+    // What changed since the last entry (by the window, say).
+    SinceLast since;
     // The objects the entry keeps that are not kept yet: they go in with the
     // worksheet, as the log does, so that a change that fails leaves none.
     std::vector<worksheet::Companion> objects;

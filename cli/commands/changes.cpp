@@ -34,7 +34,8 @@ int run(const Options& o) {
         complain("cannot read account " + o.account + "'s worksheet files: " + platform::last_file_error().reason);
         return exit_failure;
     }
-    const history::Entry* last = log.last_change();
+    const history::SinceLast since = history::since_last(o.directory, log, *now);
+    const history::Entry* last = since.last;
     if (!last) {
         if (o.json) {
             std::printf("{\"account\":%s,\"changes\":null,\"since\":null}\n", nlohmann::json(o.account).dump().c_str());
@@ -43,13 +44,11 @@ int run(const Options& o) {
         }
         return exit_ok;
     }
-    std::string error;
-    const auto recorded = history::get_snapshot(o.directory, last->after, error);
-    if (!recorded) {
-        complain(error);
+    if (!since.unreadable.empty()) {
+        complain(since.unreadable);
         return exit_failure;
     }
-    const auto found = history::differences(history::content_of(*recorded), history::content_of(*now));
+    const auto& found = since.differences;
     if (o.json) {
         nlohmann::json j;
         j["account"] = o.account;
@@ -58,12 +57,12 @@ int run(const Options& o) {
         std::printf("%s\n", j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
         return exit_ok;
     }
-    const std::string since = "the history's last entry (" + std::to_string(last->id) + ", " + last->kind + ", " + last->time + ")";
+    const std::string entry = "the history's last entry (" + std::to_string(last->id) + ", " + last->kind + ", " + last->time + ")";
     if (found.empty()) {
-        std::printf("account %s: no change since %s\n", o.account.c_str(), since.c_str());
+        std::printf("account %s: no change since %s\n", o.account.c_str(), entry.c_str());
         return exit_ok;
     }
-    std::printf("account %s: %zu change%s since %s:\n%s", o.account.c_str(), found.size(), found.size() == 1 ? "" : "s", since.c_str(),
+    std::printf("account %s: %zu change%s since %s:\n%s", o.account.c_str(), found.size(), found.size() == 1 ? "" : "s", entry.c_str(),
                 history::differences_text(found).c_str());
     return exit_ok;
 }

@@ -48,16 +48,10 @@ std::string figures_of(const history::Entry& e) {
 constexpr const char* gap_text = "   -- the worksheet was changed here by another program (the window, say) --";
 
 // The worksheet now against the last one recorded.
-std::optional<std::vector<history::Difference>> changed_since(const Options& o, const history::Log& log) {
-    const history::Entry* last = log.last_change();
+// Whether the worksheet now differs, entry by entry, from the last one recorded.
+bool changed_since(const Options& o, const history::Log& log) {
     const auto now = worksheet::bytes_as_opened();
-    if (!last || !now || history::snapshot_of(*now) == last->after) return std::nullopt;
-    std::string error;
-    const auto recorded = history::get_snapshot(o.directory, last->after, error);
-    if (!recorded) return std::nullopt;
-    auto d = history::differences(history::content_of(*recorded), history::content_of(*now));
-    if (d.empty()) return std::nullopt;
-    return d;
+    return now && !history::since_last(o.directory, log, *now).differences.empty();
 }
 
 int list(const Options& o, const history::Log& log) {
@@ -71,7 +65,7 @@ int list(const Options& o, const history::Log& log) {
             x["stands"] = e.is_change() && (e.kind == "apply" || e.kind == "match") ? log.stands(e) : false;
             j["entries"].push_back(std::move(x));
         }
-        j["changed_since"] = since.has_value();
+        j["changed_since"] = since;
         std::printf("%s\n", j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
         return exit_ok;
     }

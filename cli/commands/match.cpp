@@ -211,18 +211,17 @@ int run(const MatchOptions& o) {
     context.applied = &*applied;
     context.last_ending = log.last_ending(bank);
     for (const auto& [key, cleared] : log.cleared_checks()) context.cleared_on[matching::check_key(key)] = cleared.second;
+    history::SinceLast since;
     if (recording) {
-        context.changed_outside = recording->changed_outside;
-    } else if (const history::Entry* last = log.last_change()) {
-        const auto now = worksheet::bytes_as_opened();
-        if (now && history::snapshot_of(*now) != last->after) {
-            std::string ignored;
-            const auto recorded = history::get_snapshot(o.directory, last->after, ignored);
-            context.changed_outside = !recorded || history::content_of(*recorded) != history::content_of(*now);
-        }
+        since = recording->since;
+    } else if (const auto now = worksheet::bytes_as_opened()) {
+        since = history::since_last(o.directory, log, *now);
     }
-    if (context.changed_outside) {
-        const history::Entry& last = *log.last_change();
+    context.changed_outside = !since.differences.empty();
+    if (!since.unreadable.empty()) {
+        context.warnings.push_back("whether the worksheet changed since the history's last entry is unknown: " + since.unreadable);
+    } else if (context.changed_outside) {
+        const history::Entry& last = *since.last;
         context.warnings.push_back("the worksheet was changed since the history's last entry (" + std::to_string(last.id) + ", " + last.time +
                                    "): ledgpair changes " + o.directory + " " + o.account + " lists what");
     }

@@ -44,17 +44,13 @@ int run(const Options& o) {
     }
     // What the worksheet holds now must be what the history last recorded:
     // undoing over a change made elsewhere would lose it.
-    if (recording->changed_outside) {
-        const history::Entry& last = *log.last_change();
-        std::string error;
-        const auto recorded = history::get_snapshot(o.directory, last.after, error);
-        complain("account " + o.account + "'s worksheet was changed since the history's last entry, " + described(last) +
+    if (const history::SinceLast& since = recording->since; since.changed()) {
+        complain("account " + o.account + "'s worksheet was changed since the history's last entry, " + described(*since.last) +
                  "; undo would lose it:");
-        if (recorded) {
-            const std::string what = history::differences_text(history::differences(history::content_of(*recorded), recording->before_content));
-            std::fputs(what.c_str(), stderr);
+        if (since.unreadable.empty()) {
+            std::fputs(history::differences_text(since.differences).c_str(), stderr);
         } else {
-            complain(error);
+            complain(since.unreadable);
         }
         complain("nothing was changed");
         return exit_failure;
