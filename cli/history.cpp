@@ -267,6 +267,12 @@ std::string shown(const std::string& host_name) {
     return name;
 }
 
+// Why a file could not be read, as the commands say it of the worksheet's.
+std::string read_failure(const std::string& name) {
+    const platform::FileError e = platform::last_file_error();
+    return "cannot read " + shown(name) + ": " + (e.in_use ? std::string("it is in use by another program") : e.reason);
+}
+
 std::string text_of(std::string_view field) { return common::to_utf8(common::trim_blanks(field)); }
 
 std::vector<Item> side_items(const std::vector<std::uint8_t>& data, const std::vector<std::uint8_t>& index) {
@@ -369,7 +375,7 @@ bool Log::read(const std::string& directory, const std::string& stem, std::strin
     bool failed = false;
     const auto bytes = read_file_bytes(name, failed);
     if (!bytes) {
-        if (failed) error = "cannot read " + shown(name) + ": " + platform::last_file_error().reason;
+        if (failed) error = read_failure(name);
         return !failed;
     }
     text_ = *bytes;
@@ -533,7 +539,7 @@ std::optional<std::string> get_object(const std::string& directory, const std::s
     bool failed = false;
     auto bytes = read_file_bytes(name, failed);
     if (!bytes) {
-        error = failed ? "cannot read " + shown(name) + ": " + platform::last_file_error().reason : shown(name) + " is missing";
+        error = failed ? read_failure(name) : shown(name) + " is missing";
         return std::nullopt;
     }
     if (sha256_hex(*bytes) != hash) {

@@ -183,7 +183,13 @@ constexpr const char* history_help =
 std::function<int()> define(CLI::App& c) {
     auto o = std::make_shared<Options>();
     add_account_arguments(c, o->directory, o->account);
-    c.add_option("N", o->number, "One entry, in full")->check(CLI::PositiveNumber);
+    static const CLI::Validator entry_number(
+        [](const std::string& text) {
+            const bool whole = !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
+            return whole && std::stoi(text) > 0 ? std::string() : std::string("N is an entry's number: 1 or more, as ledgpair history lists them");
+        },
+        "");
+    c.add_option("N", o->number, "One entry, in full")->check(entry_number);
     c.add_flag("--json", o->json, "Print it as JSON");
     c.add_option("--pdf", o->pdf, "Draw entry N's reconciliation detail report into a PDF")->type_name("FILE")->check(named_file);
     add_wait_option(c, o->wait_seconds);

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -197,6 +201,31 @@ TEST_F(MonthByMonth, ADamagedHistoryIsToldAndChangesNothing) {
     const Outcome undo = ledgpair({"undo", company, "1010"});
     EXPECT_EQ(undo.status, 1);
     EXPECT_NE(undo.err.find("is damaged: its bytes are no longer those it was kept with; nothing was changed"), std::string::npos) << undo.err;
+}
+
+}  // namespace
+
+namespace {
+
+// What is said of a wrong entry number, and of a log another program holds.
+TEST_F(MonthByMonth, AWrongEntryOrAHeldLogIsSaidPlainly) {
+    november();
+    for (const char* n : {"0", "x", "1.5", "99999999999"}) {
+        const Outcome r = ledgpair({"history", company, "1010", n});
+        EXPECT_EQ(r.status, 2) << n;
+        EXPECT_NE(r.err.find("N is an entry's number: 1 or more"), std::string::npos) << r.err;
+    }
+    const Outcome missing = ledgpair({"history", company, "1010", "7"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "ledgpair: account 1010's history has no entry 7 (1 to 3)\n");
+
+    const int held = ::open(dir.file("acme/ledgpair-history/1010.log").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const Outcome r = ledgpair({"history", company, "1010"});
+    ::close(held);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "ledgpair: cannot read " + company + "/ledgpair-history/1010.log: it is in use by another program\n");
 }
 
 }  // namespace
