@@ -24,12 +24,14 @@ void complain(const std::string& message) { std::fprintf(stderr, "ledgpair: %s\n
 std::string shown_name(const std::string& host_name) {
     // The host's form, "DIR\NAME." for a name without extension, as the
     // user's own system writes it.
+    // Every backslash separates folders, as the file layer reads the name
+    // (the history's files lie a folder or two below the data directory).
     std::string name = host_name;
     while (!name.empty() && name.back() == '.') name.pop_back();
-    const auto slash = name.rfind('\\');
-    if (slash == std::string::npos) return name;
-    return name.substr(0, slash) + std::string(1, static_cast<char>(std::filesystem::path::preferred_separator)) +
-           name.substr(slash + 1);
+    for (char& c : name) {
+        if (c == '\\') c = static_cast<char>(std::filesystem::path::preferred_separator);
+    }
+    return name;
 }
 
 int check_directory(const std::string& directory) {

@@ -259,18 +259,10 @@ std::optional<std::string> read_file_bytes(const std::string& name, bool& failed
     return bytes;
 }
 
-std::string shown(const std::string& host_name) {
-    std::string name = host_name;
-    for (char& c : name) {
-        if (c == '\\') c = '/';
-    }
-    return name;
-}
-
 // Why a file could not be read, as the commands say it of the worksheet's.
 std::string read_failure(const std::string& name) {
     const platform::FileError e = platform::last_file_error();
-    return "cannot read " + shown(name) + ": " + (e.in_use ? std::string("it is in use by another program") : e.reason);
+    return "cannot read " + shown_name(name) + ": " + (e.in_use ? std::string("it is in use by another program") : e.reason);
 }
 
 std::string text_of(std::string_view field) { return common::to_utf8(common::trim_blanks(field)); }
@@ -391,7 +383,7 @@ bool Log::read(const std::string& directory, const std::string& stem, std::strin
             if (e.id <= (entries_.empty() ? 0 : entries_.back().id)) throw std::runtime_error("the entries' numbers do not rise");
             entries_.push_back(std::move(e));
         } catch (const std::exception& x) {
-            error = shown(name) + ":" + std::to_string(number) + ": the history cannot be read (" + x.what() + ")";
+            error = shown_name(name) + ":" + std::to_string(number) + ": the history cannot be read (" + x.what() + ")";
             entries_.clear();
             return false;
         }
@@ -493,7 +485,7 @@ std::optional<matching::AppliedLines> Log::applied_lines(const std::string& dire
             out.reserve(static_cast<std::size_t>(std::count(bytes->begin(), bytes->end(), '\n')));
             for_each_record(*bytes, 5, [&](const std::vector<std::string_view>& r) { out.add({field_of(r[1]), field_of(r[0])}, where); });
         } catch (const std::exception& x) {
-            error = shown(object_file(directory, e->lines_object)) + ": the lines entry " + std::to_string(e->id) + " applied cannot be read (" +
+            error = shown_name(object_file(directory, e->lines_object)) + ": the lines entry " + std::to_string(e->id) + " applied cannot be read (" +
                     x.what() + ")";
             return std::nullopt;
         }
@@ -539,11 +531,11 @@ std::optional<std::string> get_object(const std::string& directory, const std::s
     bool failed = false;
     auto bytes = read_file_bytes(name, failed);
     if (!bytes) {
-        error = failed ? read_failure(name) : shown(name) + " is missing";
+        error = failed ? read_failure(name) : shown_name(name) + " is missing";
         return std::nullopt;
     }
     if (sha256_hex(*bytes) != hash) {
-        error = shown(name) + " is damaged: its bytes are no longer those it was kept with";
+        error = shown_name(name) + " is damaged: its bytes are no longer those it was kept with";
         return std::nullopt;
     }
     return bytes;
@@ -670,7 +662,7 @@ std::optional<std::vector<worksheet::Companion>> finish_recording(Recording& r, 
     }
     for (const std::string& f : {folder(r.directory), folder(r.directory) + "\\objects"}) {
         if (!platform::make_folder(f)) {
-            complain("cannot write " + shown(f) + ": " + platform::last_file_error().reason + "; nothing was changed");
+            complain("cannot write " + shown_name(f) + ": " + platform::last_file_error().reason + "; nothing was changed");
             return std::nullopt;
         }
     }
@@ -722,7 +714,7 @@ std::string ReportRecord::prepare(const std::string& directory, const std::strin
     }
     parts_->held = true;
     if (const auto failed = worksheet::finish_interrupted_rewrite(directory, stem)) {
-        return "cannot write " + shown(failed->file) + ": " + failed->error.reason;
+        return "cannot write " + shown_name(failed->file) + ": " + failed->error.reason;
     }
     Log log;
     std::string error;
@@ -745,13 +737,13 @@ std::string ReportRecord::prepare(const std::string& directory, const std::strin
     const std::string log_text = log.with(e);
     writes.emplace_back(log_file(directory, stem), log_text);
     for (const std::string& f : {folder(directory), folder(directory) + "\\objects"}) {
-        if (!platform::make_folder(f)) return "cannot write " + shown(f) + ": " + platform::last_file_error().reason;
+        if (!platform::make_folder(f)) return "cannot write " + shown_name(f) + ": " + platform::last_file_error().reason;
     }
     for (const auto& [name, bytes] : writes) {
         auto file = std::make_unique<ReplacementFile>(name, platform::NameForm::host);
         std::string reason = file->open();
         if (reason.empty()) reason = file->write_out(bytes);
-        if (!reason.empty()) return "cannot write " + shown(name) + ": " + reason;
+        if (!reason.empty()) return "cannot write " + shown_name(name) + ": " + reason;
         parts_->files.push_back(std::move(file));
         parts_->names.push_back(name);
     }
@@ -761,7 +753,7 @@ std::string ReportRecord::prepare(const std::string& directory, const std::strin
 std::string ReportRecord::put_in_place() {
     for (std::size_t i = 0; i < parts_->files.size(); ++i) {
         if (const std::string reason = parts_->files[i]->put_in_place(); !reason.empty()) {
-            return "cannot write " + shown(parts_->names[i]) + ": " + reason + "; the report is written, but its history does not record it";
+            return "cannot write " + shown_name(parts_->names[i]) + ": " + reason + "; the report is written, but its history does not record it";
         }
     }
     worksheet::let_account_go();

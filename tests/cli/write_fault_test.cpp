@@ -97,6 +97,8 @@ TEST_F(WriteFaultTest, EveryStepOfEveryWriteThatFailsIsToldAndChangesNothing) {
                 EXPECT_EQ(r.status, 1) << r.err;
                 const std::regex told("ledgpair: cannot write [^:]+: " + std::string(step.reason) + "(; .*)?\n");
                 EXPECT_TRUE(std::regex_match(r.err, told)) << r.err;
+                // Names as this system writes them, the history's below the company too.
+                EXPECT_EQ(r.err.find('\\'), std::string::npos) << r.err;
                 if (r.err.find("the next opening of account 1010 puts it in place") != std::string::npos) {
                     // Only once a new worksheet file is in place; the next opening finishes it.
                     EXPECT_TRUE(c.changes_worksheet);
