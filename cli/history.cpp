@@ -494,19 +494,18 @@ std::optional<matching::AppliedLines> Log::applied_lines(const std::string& dire
 }
 
 std::optional<matching::LastEnding> Log::last_ending(const std::string& bank_account) const {
-    const Stacks s = stacks_of(*this);
-    for (auto it = s.done.rbegin(); it != s.done.rend(); ++it) {
-        const Entry& e = **it;
-        if (!e.statement || e.statement->bank_account != bank_account || !e.ending_bank) continue;
-        matching::LastEnding last;
-        last.amount = *e.ending_bank;
-        const std::string& d = !e.statement->closing_date.empty() ? e.statement->closing_date : e.statement->period_end;
+    // The statement that closed last, not the one applied last: an older
+    // statement applied later leaves the ending balance as the newer set it.
+    std::optional<matching::LastEnding> last;
+    for (const Entry* e : stacks_of(*this).done) {
+        if (!e->statement || e->statement->bank_account != bank_account || !e->ending_bank) continue;
+        const std::string& d = !e->statement->closing_date.empty() ? e->statement->closing_date : e->statement->period_end;
         if (d.size() != 10) continue;
-        last.date = {std::atoi(d.substr(0, 4).c_str()), std::atoi(d.substr(5, 2).c_str()), std::atoi(d.substr(8, 2).c_str())};
-        last.file = e.statement->file;
-        return last;
+        const statement::Date date{std::atoi(d.substr(0, 4).c_str()), std::atoi(d.substr(5, 2).c_str()), std::atoi(d.substr(8, 2).c_str())};
+        if (last && date < last->date) continue;
+        last = matching::LastEnding{*e->ending_bank, date, e->statement->file};
     }
-    return std::nullopt;
+    return last;
 }
 
 ClearedChecks Log::cleared_checks() const {

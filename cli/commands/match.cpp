@@ -196,14 +196,14 @@ int run(const MatchOptions& o) {
 
     const std::string bank = s.account ? s.account->shown() : used.bank_account;
     // The lines of the statement's days applied before.
-    std::string from = "9999-99-99", to = "0000-00-00";
+    std::optional<statement::Date> first_day, last_day;
     for (const auto& l : s.lines) {
-        const std::string d = statement::iso_text(l.date);
-        from = std::min(from, d);
-        to = std::max(to, d);
+        if (!first_day || l.date < *first_day) first_day = l.date;
+        if (!last_day || *last_day < l.date) last_day = l.date;
     }
     std::string error;
-    const auto applied = log.applied_lines(o.directory, bank, from, to, error);
+    const auto applied = first_day ? log.applied_lines(o.directory, bank, statement::iso_text(*first_day), statement::iso_text(*last_day), error)
+                                   : std::optional<matching::AppliedLines>(matching::AppliedLines{});
     if (!applied) {
         complain(error + "; nothing was changed");
         return exit_failure;
@@ -258,11 +258,7 @@ int run(const MatchOptions& o) {
                 info.closing = s.closing->amount;
                 info.closing_date = statement::iso_text(s.closing->date);
             }
-            if (info.closing_date.empty() && !s.lines.empty()) {
-                statement::Date last = s.lines.front().date;
-                for (const auto& l : s.lines) last = std::max(last, l.date);
-                info.closing_date = statement::iso_text(last);
-            }
+            if (info.closing_date.empty() && last_day) info.closing_date = statement::iso_text(*last_day);
             entry.statement = info;
             entry.lines = outcome.applied_lines;
             entry.cleared = outcome.cleared;

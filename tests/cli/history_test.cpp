@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,13 @@ TEST_F(MonthByMonth, AChangeMadeThroughTheWindowsOperationsIsNoticed) {
 TEST_F(MonthByMonth, AStatementThatDoesNotOpenWhereTheLastClosedIsToldFirst) {
     november();
     plan(demo + "/december.ofx", true);
+    // A charge of November found late, applied after December: the ending
+    // balance stays December's, and so does where the last statement ended.
+    const std::string late = dir.file("late.qif");
+    std::ofstream(late) << "!Type:Bank\nD11/20/2026\nT-15.00\nPWIRE FEE\n^\n";
+    const json fee = plan(late, true);
+    EXPECT_EQ(fee["changes"], 1) << fee.dump();
+    EXPECT_EQ(fee["ending_balance"]["action"], "none");
     // January never came: February opens at 21500.00, December closed at 20561.81.
     const Outcome february = ok({"match", company, "1010", demo + "/february.csv"});
     EXPECT_TRUE(february.out.starts_with("warning: the statement opens at 21500.00 on 2027-02-02 but the ending balance per bank last recorded "
