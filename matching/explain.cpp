@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -55,11 +54,13 @@ std::optional<Cents> minus(Cents a, Cents b) {
 }
 
 // Days since an epoch, for how far apart a deposit and the bank's lines are.
-long day_number(const statement::Date& d) {
-    const int y = d.year - (d.month <= 2 ? 1 : 0);
-    const long era = (y >= 0 ? y : y - 399) / 400;
-    const long of_era = y - era * 400;
-    const long of_year = (153 * (d.month + (d.month > 2 ? -3 : 9)) + 2) / 5 + d.day - 1;
+// Wide enough that no year or month a file might hold overflows it.
+using Day = std::int64_t;
+Day day_number(const statement::Date& d) {
+    const Day y = Day{d.year} - (d.month <= 2 ? 1 : 0);
+    const Day era = (y >= 0 ? y : y - 399) / 400;
+    const Day of_era = y - era * 400;
+    const Day of_year = (153 * (Day{d.month} + (d.month > 2 ? -3 : 9)) + 2) / 5 + d.day - 1;
     return era * 146097 + of_era * 365 + of_era / 4 - of_era / 100 + of_year;
 }
 
@@ -127,7 +128,7 @@ public:
     struct Candidate {
         Index item = 0;
         Cents cents = 0;
-        std::optional<long> day;
+        std::optional<Day> day;
     };
 
     // `after`: the candidates may be dated on or after the reference (a split
@@ -135,10 +136,10 @@ public:
     Pairing(std::vector<Candidate> candidates, bool after) : candidates_(std::move(candidates)), after_(after) {}
 
     // The best set as places in the candidates, ascending; nothing when none sums to `target`.
-    std::optional<std::vector<Index>> best(Cents target, std::optional<long> day) const {
+    std::optional<std::vector<Index>> best(Cents target, std::optional<Day> day) const {
         struct Allowed {
             Index place;
-            long distance;
+            Day distance;
         };
         std::vector<Allowed> allowed;
         allowed.reserve(candidates_.size());
@@ -146,7 +147,7 @@ public:
             const Candidate& c = candidates_[p];
             if (day && c.day && (after_ ? *c.day < *day : *c.day > *day)) continue;
             // How far is not known without both dates: such a set comes after the dated ones.
-            allowed.push_back({p, day && c.day ? std::abs(*c.day - *day) : LONG_MAX});
+            allowed.push_back({p, day && c.day ? std::abs(*c.day - *day) : std::numeric_limits<Day>::max()});
         }
         std::sort(allowed.begin(), allowed.end(),
                   [](const Allowed& a, const Allowed& b) { return a.distance != b.distance ? a.distance < b.distance : a.place < b.place; });
@@ -162,7 +163,7 @@ public:
                 return std::nullopt;
             };
             std::optional<std::vector<Index>> found;
-            long level = 0;
+            Day level = 0;
             // The candidate at hand is the set's farthest: the first distance
             // that gives a set is the nearest, and sets of it are all seen.
             for (std::size_t t = 0; t < allowed.size(); ++t) {
@@ -213,7 +214,7 @@ private:
 // the order their causes are told.
 struct Wanted {
     Index item;
-    std::optional<long> day;
+    std::optional<Day> day;
 };
 
 // One cause per wanted item that a set of candidates sums up to. Whether a
@@ -223,15 +224,15 @@ struct Wanted {
 std::vector<Cause> pair_up(Cause::Kind kind, const std::vector<Wanted>& wanted, const Pairing& pairing, bool after, Cents target,
                            std::size_t room) {
     // How far each reference narrows the candidates: undated narrows nothing.
-    const auto narrowing = [after](const std::optional<long>& day) { return !day ? LONG_MIN : after ? *day : -*day; };
-    std::map<long, std::optional<std::vector<Index>>> memo;
-    const auto best = [&](const std::optional<long>& day) -> const std::optional<std::vector<Index>>& {
-        const long key = narrowing(day);
+    const auto narrowing = [after](const std::optional<Day>& day) { return !day ? std::numeric_limits<Day>::min() : after ? *day : -*day; };
+    std::map<Day, std::optional<std::vector<Index>>> memo;
+    const auto best = [&](const std::optional<Day>& day) -> const std::optional<std::vector<Index>>& {
+        const Day key = narrowing(day);
         auto it = memo.find(key);
         if (it == memo.end()) it = memo.emplace(key, pairing.best(target, day)).first;
         return it->second;
     };
-    std::vector<std::optional<long>> days;
+    std::vector<std::optional<Day>> days;
     for (const Wanted& w : wanted) days.push_back(w.day);
     std::sort(days.begin(), days.end(), [&](const auto& a, const auto& b) { return narrowing(a) < narrowing(b); });
     days.erase(std::unique(days.begin(), days.end(), [&](const auto& a, const auto& b) { return narrowing(a) == narrowing(b); }), days.end());
@@ -247,7 +248,7 @@ std::vector<Cause> pair_up(Cause::Kind kind, const std::vector<Wanted>& wanted, 
     }
     std::vector<Cause> out;
     if (low == 0) return out;
-    const long last = narrowing(days[low - 1]);
+    const Day last = narrowing(days[low - 1]);
     for (const Wanted& w : wanted) {
         if (out.size() >= room) break;
         if (narrowing(w.day) > last) continue;
@@ -302,7 +303,7 @@ private:
 
     void deposits(Explanation& e) {
         const std::size_t k = limits_.sum_candidates;
-        const auto day_of = [](const ExplainItem& item) -> std::optional<long> {
+        const auto day_of = [](const ExplainItem& item) -> std::optional<Day> {
             if (!item.date) return std::nullopt;
             return day_number(*item.date);
         };
@@ -492,7 +493,7 @@ private:
             for (const std::size_t i : set) places.push_back(place_of[i]);
             std::sort(places.begin(), places.end());
             if (places.back() == std::numeric_limits<Index>::max()) continue;
-            if (places.size() == 2 || places[1] < k) --found;
+            if ((places.size() == 2 || places[1] < k) && found > 0) --found;
         }
         e.more_sums = static_cast<std::size_t>(std::min<std::uint64_t>(found - shown.size(), std::numeric_limits<std::size_t>::max()));
         for (Cause& c : shown) out_.push_back(std::move(c));
