@@ -185,4 +185,120 @@ TEST(Explain, TheSameInputGivesTheSameCausesWhateverTheOrderOfUnrelatedItems) {
     }
 }
 
+
+// Each cause told is true of the items, in exact arithmetic, for items of
+// any amount up to the range's edges, however the limits are set.
+TEST(Explain, EveryCauseToldHoldsForAnyAmounts) {
+    __extension__ typedef __int128 Exact;  // every weight and every sum of three, exactly
+    const auto exact_weight = [](const ExplainItem& i) -> Exact {
+        switch (i.source) {
+            case ExplainItem::bank_entry:
+            case ExplainItem::statement_line: return i.cents;
+            case ExplainItem::book_entry:
+            case ExplainItem::journal_line: return -Exact{i.cents};
+            case ExplainItem::cleared_check: return Exact{i.cents} - i.cleared_at;
+        }
+        return 0;
+    };
+    const Cents edges[] = {top, bottom, top - 1, bottom + 1, top / 2, bottom / 2, 0};
+    std::mt19937_64 random(11);
+    // Few amounts, some two figures apart, so that every kind of cause is found now and then.
+    const Cents alike[] = {1000, 2000, 3000, 1234, 1324, 4500, 5400, 7000};
+    const auto any_amount = [&]() -> Cents {
+        const auto pick = random() % 5;
+        if (pick == 0) return edges[random() % std::size(edges)];
+        if (pick == 1) return static_cast<Cents>(random() % 2001) - 1000;
+        const Cents a = alike[random() % std::size(alike)];
+        return random() % 3 == 0 ? -a : a;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<ExplainItem> items;
+        const int n = static_cast<int>(random() % 12);
+        for (int k = 0; k < n; ++k) {
+            ExplainItem i = item(static_cast<ExplainItem::Source>(random() % 5), any_amount(), static_cast<int>(random() % 5),
+                                 static_cast<int>(random() % 40));
+            i.cleared_at = any_amount();
+            i.deposit_in_transit = i.source == ExplainItem::bank_entry && random() % 2;
+            i.ending = (i.source == ExplainItem::bank_entry || i.source == ExplainItem::book_entry) && random() % 6 == 0;
+            items.push_back(std::move(i));
+        }
+        // Now and then a batch of the bank's lines or of deposits, the difference being their total.
+        std::optional<Cents> batch;
+        if (round % 4 == 0) {
+            const Cents part = alike[random() % std::size(alike)];
+            batch = part + 1000;
+            const bool split = random() % 2;
+            const int day = static_cast<int>(random() % 40);
+            items.push_back(split ? deposit(*batch, 9, day) : stmt(*batch, 9, day));
+            for (const Cents cents : {part, Cents{1000}}) {
+                const int near = static_cast<int>(random() % 40);
+                items.push_back(split ? stmt(cents, near % 5, near) : deposit(cents, near % 5, near));
+            }
+        }
+        std::vector<SkippedItem> skipped(random() % 3);
+        for (auto& s : skipped) s.cents = any_amount();
+        // The difference: any amount, or what one, two or three of the items weigh.
+        Exact target = any_amount();
+        if (!items.empty() && random() % 4 != 0) {
+            target = 0;
+            for (auto k = random() % 3; k < 3; ++k) target += exact_weight(items[random() % items.size()]);
+        }
+        const Cents d = batch ? *batch : target >= bottom && target <= top ? static_cast<Cents>(target) : 0;
+        matching::ExplainLimits limits;
+        limits.causes = random() % 20;
+        limits.sums_shown = random() % 4;
+        limits.sum_candidates = random() % 6;
+        const auto e = matching::explain(d, items, skipped, limits);
+        ASSERT_LE(e.causes.size(), limits.causes);
+        if (d == 0) {
+            EXPECT_TRUE(e.causes.empty());
+        }
+        for (const Cause& c : e.causes) {
+            const std::string what = "round " + std::to_string(round) + ": " + shown(c);
+            Exact sum = 0;
+            for (const std::size_t i : c.items) {
+                ASSERT_LT(i, items.size()) << what;
+                sum += exact_weight(items[i]);
+                if (c.kind != Cause::swapped_digits) {
+                    EXPECT_FALSE(items[i].ending) << what;
+                }
+            }
+            std::vector<std::size_t> distinct = c.items;
+            std::sort(distinct.begin(), distinct.end());
+            EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end()) << what;
+            const Exact w = c.items.empty() ? 0 : exact_weight(items[c.items[0]]);
+            switch (c.kind) {
+                case Cause::split_deposit:
+                case Cause::combined_deposit:
+                    EXPECT_TRUE(w == d && sum == 2 * Exact{d}) << what;
+                    EXPECT_TRUE(c.items.size() == 3 || c.items.size() == 4) << what;
+                    for (std::size_t k = 1; k < c.items.size(); ++k) {
+                        const ExplainItem& head = items[c.items[0]];
+                        const ExplainItem& part = items[c.items[k]];
+                        const ExplainItem& line = c.kind == Cause::split_deposit ? part : head;
+                        const ExplainItem& dit = c.kind == Cause::split_deposit ? head : part;
+                        EXPECT_TRUE(line.source == ExplainItem::statement_line && dit.deposit_in_transit && part.cents > 0) << what;
+                        EXPECT_TRUE(!line.date || !dit.date || *dit.date <= *line.date) << what;
+                    }
+                    break;
+                case Cause::equal: EXPECT_TRUE(w == d) << what; break;
+                case Cause::reversed_sign: EXPECT_TRUE(2 * w == d) << what; break;
+                case Cause::negative: EXPECT_TRUE(w == -Exact{d}) << what; break;
+                case Cause::sum: EXPECT_TRUE(sum == d && c.items.size() >= 2 && c.items.size() <= 3) << what; break;
+                case Cause::swapped_digits: {
+                    const ExplainItem& first = items[c.items[0]];
+                    const bool plus = first.source == ExplainItem::bank_entry || first.source == ExplainItem::statement_line;
+                    if (c.items.size() == 1) {
+                        EXPECT_TRUE(Exact{c.corrected} == (plus ? Exact{first.cents} - d : Exact{first.cents} + d)) << what;
+                    } else {
+                        EXPECT_TRUE(c.items.size() == 2 && sum == d && c.corrected == first.cents) << what;
+                    }
+                    break;
+                }
+                case Cause::skipped: ASSERT_TRUE(c.skipped_line && *c.skipped_line < skipped.size()) << what; break;
+            }
+        }
+    }
+}
+
 }  // namespace
