@@ -67,10 +67,9 @@ void visit_journal_lines(const std::function<bool(const JournalLine&)>& visit) {
     const int count = std::min(l.transaction_count, held + 1);
     const std::vector<std::uint8_t> lines = common::read_records(l.journal, 1, count);
     for (int r = 0; r < count && !lines.empty(); ++r) {
-        if (!visit(decode_journal_line(
-                std::span(lines).subspan(static_cast<std::size_t>(r) * journal_record_length, journal_record_length)))) {
-            return;
-        }
+        JournalLine line = decode_journal_line(std::span(lines).subspan(static_cast<std::size_t>(r) * journal_record_length, journal_record_length));
+        line.record = r + 1;
+        if (!visit(line)) return;
     }
 }
 

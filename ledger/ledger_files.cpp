@@ -81,7 +81,7 @@ bool is_deleted(std::string_view description) { return common::trim_right_blanks
 
 JournalLine decode_journal_line(std::span<const std::uint8_t> bytes) {
     return JournalLine{text_at(bytes, 0, 4), text_at(bytes, 10, 5), text_at(bytes, 15, 25), text_at(bytes, 40, 6),
-                       common::to_cents_or_zero(double_at(bytes, 46))};
+                       common::to_cents_or_zero(double_at(bytes, 46)), text_at(bytes, 4, 6)};
 }
 
 }  // namespace ledger

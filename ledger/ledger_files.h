@@ -95,6 +95,10 @@ struct JournalLine {
     std::string description;  // 25
     std::string account;      // 6
     common::Cents amount;     // 0 when the stored double is not a finite number
+    // The 6 bytes after the code, which the window never reads; the host
+    // writes the line's date there (MMDDYY).
+    std::string reference = "";
+    int record = 0;  // its record number in the file, from 1
 };
 JournalLine decode_journal_line(std::span<const std::uint8_t> bytes);
 

@@ -278,6 +278,9 @@ public:
         });
         weights_.resize(items.size());
         for (Index i = 0; i < items.size(); ++i) weights_[i] = fitting_weight(items[i]);
+        for (const Index i : order_) {
+            if (items[i].source == ExplainItem::journal_line) journal_by_amount_.try_emplace(items[i].cents, i);
+        }
     }
 
     Explanation run() {
@@ -287,7 +290,7 @@ public:
         deposits(e);
         by_weight(Cause::equal, d_, false);
         skipped_amounts();
-        if (d_ % 2 == 0) by_weight(Cause::reversed_sign, d_ / 2, true);
+        if (d_ % 2 == 0) reversed();
         swaps();
         if (const auto negated = minus(0, d_)) by_weight(Cause::negative, *negated, false);
         sums(e);
@@ -348,6 +351,46 @@ private:
         }
     }
 
+    // Only the worksheet's own entries are typed, so only they are typed
+    // with the sign reversed: the bank's lines and the books' are as they
+    // are. One whose right amount is a journal line nothing else stands for
+    // is corroborated by it, and told first, with it.
+    void reversed() {
+        const Cents half = d_ / 2;
+        std::vector<Cause> corroborated, alone;
+        for (const Index i : order_) {
+            const ExplainItem& item = items_[i];
+            if (item.source != ExplainItem::bank_entry && item.source != ExplainItem::book_entry) continue;
+            if (!counts_as(i, half)) continue;
+            const auto right = minus(0, item.cents);
+            const auto j = right ? journal_line_of(*right) : std::nullopt;
+            if (j && item.source == ExplainItem::bank_entry) {
+                corroborated.push_back(cause_of(Cause::reversed_sign, {i, *j}));
+                remember_set({i, *j});
+            } else {
+                alone.push_back(cause_of(Cause::reversed_sign, {i}));
+            }
+        }
+        for (auto* list : {&corroborated, &alone}) {
+            for (Cause& c : *list) {
+                if (room() == 0) return;
+                out_.push_back(std::move(c));
+            }
+        }
+    }
+
+    // The first journal line (in the order causes are told) of this amount.
+    std::optional<std::size_t> journal_line_of(Cents cents) const {
+        const auto it = journal_by_amount_.find(cents);
+        if (it == journal_by_amount_.end()) return std::nullopt;
+        return it->second;
+    }
+
+    void remember_set(std::vector<std::size_t> set) {
+        std::sort(set.begin(), set.end());
+        if (std::find(told_sets_.begin(), told_sets_.end(), set) == told_sets_.end()) told_sets_.push_back(std::move(set));
+    }
+
     void skipped_amounts() {
         const auto negated = minus(0, d_);
         skipped_told_.assign(skipped_.size(), false);
@@ -379,6 +422,7 @@ private:
         const std::size_t cap = room();
         // Adjacent figures before others; a line the books took down wrong before one item alone.
         std::array<std::vector<Cause>, 4> buckets;  // adjacent pairs, adjacent items, apart pairs, apart items
+        std::vector<Cause> corroborated;  // an entry whose right amount a journal line has, told first
         const auto bucket = [](Swap s, bool pair) { return (s == Swap::adjacent ? 0 : 2) + (pair ? 0 : 1); };
         // The journal lines by amount, in the order causes are told.
         std::vector<std::pair<Cents, Index>> journal;  // (amount, place among the journal lines)
@@ -393,11 +437,16 @@ private:
             const ExplainItem& item = items_[i];
             const auto swapped = swapped_amount(item, d_);
             if (!swapped) continue;
-            auto& single = buckets[bucket(swapped->second, false)];
-            if (single.size() < cap) {
-                Cause c = cause_of(Cause::swapped_digits, {i});
+            // Only the worksheet's entries are typed; a line of the bank or
+            // of the books is half of a pair below, or as it is.
+            const bool entry = item.source == ExplainItem::bank_entry || item.source == ExplainItem::book_entry;
+            const auto j = entry && item.source == ExplainItem::bank_entry ? journal_line_of(swapped->first) : std::nullopt;
+            auto& single = j ? corroborated : buckets[bucket(swapped->second, false)];
+            if (entry && single.size() < cap) {
+                Cause c = cause_of(Cause::swapped_digits, j ? std::vector<std::size_t>{i, *j} : std::vector<std::size_t>{i});
                 c.corrected = swapped->first;
                 single.push_back(std::move(c));
+                if (j) remember_set({i, *j});
             }
             // A statement line's amount is the journal line's with two
             // figures swapped exactly when the line alone is a swap: the
@@ -411,6 +460,10 @@ private:
                 c.corrected = item.cents;
                 pairs.push_back(std::move(c));
             }
+        }
+        for (Cause& c : corroborated) {
+            if (room() == 0) return;
+            out_.push_back(std::move(c));
         }
         for (auto& b : buckets) {
             for (Cause& c : b) {
@@ -476,7 +529,8 @@ private:
             for (Index b = a + 1; b < k; ++b) {
                 const auto partial = minus(d_, w(a));
                 const auto third = partial ? minus(*partial, w(b)) : std::nullopt;
-                if (!third) continue;
+                // A member that is the difference alone leaves two that cancel: no sum worth telling.
+                if (!third || w(a) == d_ || w(b) == d_ || *third == d_) continue;
                 const auto [first, last] = after(*third, b);
                 found += static_cast<std::uint64_t>(last - first);
                 for (const Index* c = first; c != last && shown.size() < shown_at_most; ++c) {
@@ -505,7 +559,8 @@ private:
     const ExplainLimits& limits_;
     std::vector<Index> order_;                  // the items in the order causes are told
     std::vector<std::optional<Cents>> weights_;  // nothing where it does not fit
-    std::vector<std::vector<std::size_t>> told_sets_;  // the deposits' sets, as sorted item indices
+    std::vector<std::vector<std::size_t>> told_sets_;  // the deposits' sets and the corroborated entries', as sorted item indices
+    std::unordered_map<Cents, std::size_t> journal_by_amount_;  // the first journal line of each amount
     std::vector<bool> skipped_told_;
     std::vector<Cause> out_;
 };

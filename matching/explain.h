@@ -51,8 +51,11 @@ struct Cause {
         split_deposit,     // items[0] a deposit in transit equal to the difference; items[1..] unexplained money in that sums to it
         combined_deposit,  // items[0] unexplained money in equal to the difference; items[1..] deposits in transit that sum to it
         equal,             // items[0]'s weight is the difference
-        reversed_sign,     // items[0]'s weight is half the difference: entered with its sign reversed
-        swapped_digits,    // items[0] with two digits swapped (`corrected`) puts the difference right
+        reversed_sign,     // items[0], an entry, weighs half the difference: typed with its sign reversed; items[1], when
+                           // there, the journal line of the amount it should have
+        swapped_digits,    // items[0], an entry, with two digits swapped (`corrected`) puts the difference right; items[1],
+                           // when there, the journal line of that amount; or items {a statement line, the journal line
+                           // that took it down with two digits swapped}
         negative,          // items[0]'s weight is minus the difference
         sum,               // items (2 or 3) whose weights sum to the difference
         skipped,           // skipped[0]: a line the plan took nothing from; its amount, if any, is the difference

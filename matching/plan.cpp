@@ -15,7 +15,6 @@
 #include "common/number_format.h"
 #include "common/number_text.h"
 #include "common/text.h"
-#include "ledger/import.h"
 #include "worksheet/balances.h"
 #include "worksheet/entries.h"
 #include "worksheet/lines.h"
@@ -27,6 +26,15 @@ namespace {
 
 // OFX's types for what the bank charged or credited on its own.
 const std::set<std::string, std::less<>> adjustment_types = {"FEE", "SRVCHG", "INT", "DIV"};
+// CAMT's bank transaction sub-families of the same (charges, fees, interest,
+// commission, taxes), the last part of DOMAIN/FAMILY/SUBFAMILY.
+const std::set<std::string, std::less<>> adjustment_sub_families = {"CHRG", "FEES", "INTR", "COMM", "COMT", "TAXE"};
+
+bool is_adjustment_type(std::string_view type) {
+    if (adjustment_types.contains(type)) return true;
+    const auto slash = type.rfind('/');
+    return slash != std::string_view::npos && adjustment_sub_families.contains(type.substr(slash + 1));
+}
 
 bool is_word_character(char c) { return common::is_ascii_alphanumeric(c) || static_cast<unsigned char>(c) >= 0x80; }
 
@@ -63,23 +71,18 @@ std::string_view significant(std::string_view figures) {
     return first == std::string_view::npos ? std::string_view("0") : figures.substr(first);
 }
 
-// An ordinal of a day that orders dates and tells roughly how far apart they are.
-int day_ordinal(int year, int month, int day) { return (year * 12 + month - 1) * 31 + day; }
-
-// The date a DPmmdd key carries, in the year that puts it nearest the
-// statement line's date; nothing for any other key.
-std::optional<int> deposit_key_date(std::string_view key, statement::Date near) {
+// The date a DPmmdd key carries, in the year that puts it nearest `near`.
+std::optional<int> deposit_key_day(std::string_view key, statement::Date near) {
     if (key.size() != 6 || common::ascii_upper(key[0]) != 'D' || common::ascii_upper(key[1]) != 'P' || !statement::all_digits(key.substr(2))) {
         return std::nullopt;
     }
     const int month = (key[2] - '0') * 10 + (key[3] - '0');
     const int day = (key[4] - '0') * 10 + (key[5] - '0');
-    if (!statement::make_date(2000, month, day)) return std::nullopt;  // a leap year: 0229 is a day too
-    const int target = day_ordinal(near.year, near.month, near.day);
-    int best = day_ordinal(near.year, month, day);
-    for (const int year : {near.year - 1, near.year + 1}) {
-        const int candidate = day_ordinal(year, month, day);
-        if (std::abs(candidate - target) < std::abs(best - target)) best = candidate;
+    const int target = day_number(near);
+    std::optional<int> best;
+    for (const int year : {near.year, near.year - 1, near.year + 1}) {
+        const auto date = statement::make_date(year, month, day);
+        if (date && (!best || std::abs(day_number(*date) - target) < std::abs(*best - target))) best = day_number(*date);
     }
     return best;
 }
@@ -95,6 +98,7 @@ struct Entry {
     bool present = true;
     std::uint32_t next = none;         // the next entry of the same key or figures, in line order
     std::uint32_t next_amount = none;  // the next entry of the same amount, in line order
+    bool other = false;                // no check: a deposit in transit when money in
 
     static constexpr std::uint32_t none = UINT32_MAX;
 
@@ -201,7 +205,10 @@ public:
                 by_key_.add(*whole, bank_, at);
             }
             // What the report counts as a deposit in transit or other bank entry.
-            if (common::read_number(key_field) == 0) by_amount_.add(cents(bank_[at]), bank_, at);
+            if (common::read_number(key_field) == 0) {
+                by_amount_.add(cents(bank_[at]), bank_, at);
+                bank_[at].other = true;
+            }
         }
         bank_count_ = bank.lines.size();
         bank_sum_ = bank.lines_sum;
@@ -246,7 +253,7 @@ public:
     // the one whose DPmmdd key is earliest and not after the line's date,
     // else the first in line order.
     Entry* deposit(common::Cents amount, statement::Date date) {
-        const int line_day = day_ordinal(date.year, date.month, date.day);
+        const int line_day = day_number(date);
         Entry* first = nullptr;
         Entry* earliest = nullptr;
         int earliest_day = 0;
@@ -256,7 +263,7 @@ public:
             // a key another entry before it holds too is not to be had.
             if (!e.present || !first_of_its_key(e)) continue;
             if (!first) first = &e;
-            const auto dated = deposit_key_date(e.key(), date);
+            const auto dated = deposit_key_day(e.key(), date);
             if (dated && *dated <= line_day && (!earliest || *dated < earliest_day)) {
                 earliest = &e;
                 earliest_day = *dated;
@@ -264,6 +271,17 @@ public:
         }
         return earliest ? earliest : first;
     }
+    // The deposits in transit there now that deleting by key can take, in line order.
+    std::vector<std::uint32_t> deposits() {
+        std::vector<std::uint32_t> out;
+        for (std::uint32_t at = 0; at < bank_.size(); ++at) {
+            Entry& e = bank_[at];
+            if (e.present && e.other && cents(e) > 0 && first_of_its_key(e)) out.push_back(at);
+        }
+        return out;
+    }
+    Entry& entry(std::uint32_t at) { return bank_[at]; }
+
     bool first_of_its_key(const Entry& e) const {
         const bool figures = statement::all_digits(e.key());
         const auto wanted = packed(figures ? significant(e.key()) : e.key());
@@ -365,14 +383,56 @@ private:
     std::unordered_map<std::string, std::vector<std::string>> by_check_;
 };
 
+// a + b, unless it overflows.
+std::optional<common::Cents> added(common::Cents a, common::Cents b) {
+    common::Cents sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) return std::nullopt;
+    return sum;
+}
+
+// The first set of 2, then 3, of `amounts` (in the order given, nearest
+// first) that sums to `target`: of each size the one whose farthest member
+// is nearest, then whose others are. `fits` says whether a set may be one.
+template <typename Fits>
+std::vector<std::size_t> summing_to(const std::vector<common::Cents>& amounts, common::Cents target, const Fits& fits) {
+    const std::size_t n = amounts.size();
+    for (std::size_t j = 1; j < n; ++j) {
+        for (std::size_t i = 0; i < j; ++i) {
+            if (added(amounts[i], amounts[j]) == target && fits(std::vector<std::size_t>{i, j})) return {i, j};
+        }
+    }
+    for (std::size_t k = 2; k < n; ++k) {
+        for (std::size_t j = 1; j < k; ++j) {
+            const auto two = added(amounts[j], amounts[k]);
+            if (!two) continue;
+            for (std::size_t i = 0; i < j; ++i) {
+                if (added(amounts[i], *two) == target && fits(std::vector<std::size_t>{i, j, k})) return {i, j, k};
+            }
+        }
+    }
+    return {};
+}
+
+// Steps a walk for candidates may take past ones already used.
+constexpr std::size_t candidate_steps = 64 * pairing_candidates;
+
+BookLine book_line(const BookMatch& m) {
+    return {m.line->record, std::string(common::trim_right_blanks(m.line->journal)), std::string(common::trim_blanks(m.line->check)),
+            std::string(common::trim_right_blanks(m.line->description)), m.line->amount, m.date};
+}
+
 class Planner {
 public:
-    Planner(const std::vector<ledger::JournalLine>& cash_lines, const Options& options, std::size_t lines)
-        : journals_(cash_lines), options_(options) {
+    Planner(const Books& books, const Options& options, std::size_t lines)
+        : journals_(books.cash_lines), books_(books), options_(options) {
         plan_.decisions.reserve(lines);
+        plan_.books_first = books.first;
+        plan_.books_last = books.last;
     }
 
     // The decision for one line, and its change; a refusal stops the plan.
+    // A line the worksheet does not explain waits for the passes after the
+    // last line: the pairings, then the books.
     bool plan(const statement::StatementLine& line) {
         Decision d;
         d.line = &line;
@@ -384,11 +444,13 @@ public:
             d.action = Action::deposit_arrived;
             d.key = std::string(deposit->key());
             model_.clear(*deposit);
-            plan_.changes.push_back({Change::delete_deposit, std::string(deposit->key()), {}, 0, line.line});
+            plan_.changes.push_back({Change::delete_deposit, std::string(deposit->key()), {}, 0, line.line, deposit->line});
         } else if (is_adjustment(line)) {
-            if (!adjustment(line, d)) return false;
+            d.action = Action::book_adjustment;
+            charges_.push_back(plan_.decisions.size());
         } else {
             d.action = Action::in_both;
+            open_.push_back(plan_.decisions.size());
         }
         plan_.decisions.push_back(std::move(d));
         return true;
@@ -408,6 +470,43 @@ public:
         d.action = Action::same_bank_id;
         d.same_as_line = first_line;
         plan_.decisions.push_back(std::move(d));
+    }
+
+    // After the last line: what the bank combined or split, then what the books hold.
+    bool finish(const statement::Statement& s) {
+        pair_deposits(s);
+        BookMatcher books(books_);
+        claim_explained(books);
+        for (std::size_t i = 0, c = 0, o = 0; i < plan_.decisions.size(); ++i) {
+            Decision& d = plan_.decisions[i];
+            if (c < charges_.size() && charges_[c] == i) {
+                ++c;
+                if (!charge(books, d)) return false;
+            } else if (o < open_.size() && open_[o] == i) {
+                ++o;
+                if (d.action == Action::in_both) ask_books(books, d, true);
+            } else if (d.action == Action::applied_before && d.line->check.empty() && d.line->amount != 0 && !is_adjustment(*d.line)) {
+                // Asked too, for what explains a difference later; the line stays as it was applied.
+                // A charge was a book adjustment then: the worksheet stands for it.
+                ask_books(books, d, false);
+            }
+        }
+        for (const ledger::JournalLine* l : books.left()) {
+            plan_.books_left.push_back(book_line({l, journal_date(l->reference)}));
+        }
+        // The changes in the statement's order, as the lines make them; by
+        // their places, so that a full side's moves no texts about.
+        const auto by_line = [](const Change& a, const Change& b) { return a.line < b.line; };
+        if (!std::is_sorted(plan_.changes.begin(), plan_.changes.end(), by_line)) {
+            std::vector<std::uint32_t> order(plan_.changes.size());
+            for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+            std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return by_line(plan_.changes[a], plan_.changes[b]); });
+            std::vector<Change> sorted;
+            sorted.reserve(order.size());
+            for (const std::uint32_t i : order) sorted.push_back(std::move(plan_.changes[i]));
+            plan_.changes = std::move(sorted);
+        }
+        return true;
     }
 
     void ending(const statement::Statement& s) {
@@ -480,17 +579,21 @@ private:
         model_.clear(*entry);
         // The check's own description goes with the "/" entry, as the
         // bookkeeper types it: a difference goes to the book side under it.
-        plan_.changes.push_back({Change::clear_check, std::string(entry->key()), std::string(model_.description(*entry)), line.amount, line.line});
+        plan_.changes.push_back(
+            {Change::clear_check, std::string(entry->key()), std::string(model_.description(*entry)), line.amount, line.line, entry->line});
         return true;
     }
 
     bool is_adjustment(const statement::StatementLine& line) const {
-        if (adjustment_types.contains(line.type)) return true;
+        if (is_adjustment_type(line.type)) return true;
         return std::any_of(options_.adjust_texts.begin(), options_.adjust_texts.end(),
                            [&](const std::string& t) { return holds_words(line.description, t) || holds_words(line.memo, t); });
     }
 
-    bool adjustment(const statement::StatementLine& line, Decision& d) {
+    // A charge or credit of the bank: entered before, in the books already
+    // (within days of it: a line of that amount with no date is no proof), or a new adjustment.
+    bool charge(BookMatcher& books, Decision& d) {
+        const statement::StatementLine& line = *d.line;
         char stem_text[8];
         std::snprintf(stem_text, sizeof stem_text, "S%02d%02d", line.date.month, line.date.day);
         const std::string stem = stem_text;
@@ -504,6 +607,12 @@ private:
             d.key = std::string(before->key);
             return true;
         }
+        if (const auto found = books.take(line.amount, line.date, false)) {
+            d.action = Action::in_books;
+            d.in_books = InBooks::found;
+            d.book = book_line(*found);
+            return true;
+        }
         const auto key = model_.free_key(stem);
         if (!key) return refuse({Refusal::no_free_key, line.line, stem, 0});
         if (!worksheet::fits_line(line.amount)) return refuse({Refusal::amount_too_wide, line.line, {}, line.amount});
@@ -514,10 +623,182 @@ private:
         return true;
     }
 
+    // The journal lines the worksheet's own entries stand for: the checks
+    // the statement names, and the deposits that arrived. No other line may be them.
+    void claim_explained(BookMatcher& books) {
+        for (const Decision& d : plan_.decisions) {
+            const statement::StatementLine& line = *d.line;
+            switch (d.action) {
+            case Action::clear_check:
+            case Action::not_outstanding: books.take_check(line.check); break;
+            case Action::applied_before:
+                if (!line.check.empty()) books.take_check(line.check);
+                break;
+            case Action::deposit_arrived: books.take(line.amount, line.date); break;
+            case Action::deposits_combined:
+                for (const common::Cents cents : combined_cents_.at(static_cast<std::size_t>(&d - plan_.decisions.data()))) books.take(cents, line.date);
+                break;
+            case Action::deposit_split:
+                if (d.with_lines.back() == line.line) books.take(d.deposit, line.date);
+                break;
+            default: break;
+            }
+        }
+    }
+
+    // Whether the books hold a line no worksheet entry explains; `decide`
+    // makes the answer its action.
+    void ask_books(BookMatcher& books, Decision& d, bool decide) {
+        const statement::StatementLine& line = *d.line;
+        if (const auto found = books.take(line.amount, line.date)) {
+            d.in_books = InBooks::found;
+            d.book = book_line(*found);
+        } else if (!books.any_lines()) {
+            d.in_books = InBooks::no_lines;
+        } else if (books.dated() && !books.covers(line.date)) {
+            d.in_books = InBooks::not_covered;
+        } else {
+            d.in_books = InBooks::missing;
+            if (const auto reversed = books.reversed(line.amount, line.date)) d.book = book_line(*reversed);
+        }
+        if (!decide) return;
+        d.action = d.in_books == InBooks::found ? Action::in_books : d.in_books == InBooks::missing ? Action::not_in_books : Action::in_both;
+    }
+
+    // Money in that is several deposits in transit banked as one, then
+    // deposits in transit the bank credited in parts: each line of it in
+    // the sums once, the nearest candidates only, so that the search stays
+    // small whatever the sizes.
+    void pair_deposits(const statement::Statement& s) {
+        struct Credit {
+            std::size_t decision;
+            int day;
+            common::Cents cents;
+            bool used = false;
+        };
+        struct Deposit {
+            std::uint32_t entry;
+            std::optional<int> day;
+            common::Cents cents;
+            bool used = false;
+        };
+        std::vector<Credit> credits;
+        statement::Date last{};
+        for (const std::size_t i : open_) {
+            const statement::StatementLine& l = *plan_.decisions[i].line;
+            if (l.amount > 0) credits.push_back({i, day_number(l.date), l.amount});
+            if (l.date > last) last = l.date;
+        }
+        if (credits.empty()) return;
+        std::vector<Deposit> deposits;
+        for (const std::uint32_t at : model_.deposits()) {
+            Entry& e = model_.entry(at);
+            deposits.push_back({at, deposit_key_day(e.key(), last), model_.cents(e)});
+        }
+        if (deposits.empty()) return;
+        (void)s;
+
+        // Dated deposits by day, then line order; the undated in line order.
+        std::vector<std::size_t> dated, undated;
+        for (std::size_t i = 0; i < deposits.size(); ++i) (deposits[i].day ? dated : undated).push_back(i);
+        std::stable_sort(dated.begin(), dated.end(), [&](std::size_t a, std::size_t b) { return *deposits[a].day < *deposits[b].day; });
+
+        for (Credit& c : credits) {
+            std::vector<std::size_t> candidates;
+            std::vector<common::Cents> amounts;
+            const auto take = [&](std::size_t at) {
+                Deposit& d = deposits[at];
+                if (d.used || d.cents >= c.cents) return;
+                candidates.push_back(at);
+                amounts.push_back(d.cents);
+            };
+            // Nearest before the credit first.
+            auto it = std::upper_bound(dated.begin(), dated.end(), c.day, [&](int day, std::size_t at) { return day < *deposits[at].day; });
+            for (std::size_t steps = 0; it != dated.begin() && candidates.size() < pairing_candidates && steps < candidate_steps; ++steps) {
+                --it;
+                if (*deposits[*it].day < c.day - combine_days) break;
+                take(*it);
+            }
+            for (std::size_t i = 0, steps = 0; i < undated.size() && candidates.size() < pairing_candidates && steps < candidate_steps; ++i, ++steps) {
+                take(undated[i]);
+            }
+            auto set = summing_to(amounts, c.cents, [](const std::vector<std::size_t>&) { return true; });
+            if (set.empty()) continue;
+            // Named in the worksheet's order.
+            std::sort(set.begin(), set.end(), [&](std::size_t x, std::size_t y) { return deposits[candidates[x]].entry < deposits[candidates[y]].entry; });
+            c.used = true;
+            Decision& d = plan_.decisions[c.decision];
+            d.action = Action::deposits_combined;
+            auto& cents = combined_cents_[c.decision];
+            for (const std::size_t k : set) {
+                Deposit& dep = deposits[candidates[k]];
+                dep.used = true;
+                Entry& e = model_.entry(dep.entry);
+                d.keys.emplace_back(e.key());
+                cents.push_back(dep.cents);
+                model_.clear(e);
+                plan_.changes.push_back({Change::delete_deposit, std::string(e.key()), {}, 0, d.line->line, e.line});
+            }
+        }
+
+        // The credits left, by day, then the file's order.
+        std::vector<std::size_t> by_day;
+        for (std::size_t i = 0; i < credits.size(); ++i) {
+            if (!credits[i].used) by_day.push_back(i);
+        }
+        std::stable_sort(by_day.begin(), by_day.end(), [&](std::size_t a, std::size_t b) { return credits[a].day < credits[b].day; });
+        for (Deposit& dep : deposits) {
+            if (dep.used) continue;
+            std::vector<std::size_t> candidates;
+            std::vector<common::Cents> amounts;
+            // From the deposit's day on: it reaches the bank within days, in parts days apart.
+            auto it = by_day.begin();
+            if (dep.day) it = std::lower_bound(by_day.begin(), by_day.end(), *dep.day, [&](std::size_t at, int day) { return credits[at].day < day; });
+            for (std::size_t steps = 0; it != by_day.end() && candidates.size() < pairing_candidates && steps < candidate_steps; ++it, ++steps) {
+                const Credit& c = credits[*it];
+                if (dep.day && c.day > *dep.day + books_days + split_days) break;
+                if (c.used || c.cents >= dep.cents) continue;
+                candidates.push_back(*it);
+                amounts.push_back(c.cents);
+            }
+            const auto within_days = [&](const std::vector<std::size_t>& set) {
+                int low = INT32_MAX, high = INT32_MIN;
+                for (const std::size_t k : set) {
+                    low = std::min(low, credits[candidates[k]].day);
+                    high = std::max(high, credits[candidates[k]].day);
+                }
+                return high - low <= split_days;
+            };
+            const auto set = summing_to(amounts, dep.cents, within_days);
+            if (set.empty()) continue;
+            dep.used = true;
+            Entry& e = model_.entry(dep.entry);
+            std::vector<int> lines;
+            for (const std::size_t k : set) {
+                credits[candidates[k]].used = true;
+                lines.push_back(plan_.decisions[credits[candidates[k]].decision].line->line);
+            }
+            std::sort(lines.begin(), lines.end());
+            for (const std::size_t k : set) {
+                Decision& d = plan_.decisions[credits[candidates[k]].decision];
+                d.action = Action::deposit_split;
+                d.key = std::string(e.key());
+                d.deposit = dep.cents;
+                d.with_lines = lines;
+            }
+            model_.clear(e);
+            plan_.changes.push_back({Change::delete_deposit, std::string(e.key()), {}, 0, lines.back(), e.line});
+        }
+    }
+
     Model model_;
     JournalIndex journals_;
+    const Books& books_;
     const Options& options_;
     Plan plan_;
+    std::vector<std::size_t> charges_;  // decisions waiting for the books: the bank's charges and credits
+    std::vector<std::size_t> open_;     // and the lines no entry explains
+    std::unordered_map<std::size_t, std::vector<common::Cents>> combined_cents_;  // deposits_combined: the deposits' amounts
 };
 
 }  // namespace
@@ -527,8 +808,12 @@ const char* action_name(Action action) {
     case Action::clear_check: return "clear_check";
     case Action::not_outstanding: return "not_outstanding";
     case Action::deposit_arrived: return "deposit_arrived";
+    case Action::deposits_combined: return "deposits_combined";
+    case Action::deposit_split: return "deposit_split";
     case Action::book_adjustment: return "book_adjustment";
     case Action::entered_before: return "entered_before";
+    case Action::in_books: return "in_books";
+    case Action::not_in_books: return "not_in_books";
     case Action::in_both: return "in_both";
     case Action::nothing: return "nothing";
     case Action::applied_before: return "applied_before";
@@ -538,11 +823,12 @@ const char* action_name(Action action) {
 }
 
 std::vector<std::string> Options::default_adjust_texts() {
-    return {"SERVICE CHARGE", "FEE", "INTEREST", "NSF", "OVERDRAFT"};
+    return {"SERVICE CHARGE", "SERVICE CHG", "SVC CHG", "SVC CHARGE", "FEE", "FEES", "INTEREST", "DIVIDEND", "NSF", "OVERDRAFT",
+            "RETURNED ITEM", "ACCOUNT ANALYSIS"};
 }
 
-Plan plan(const statement::Statement& s, const std::vector<ledger::JournalLine>& cash_lines, const Options& options) {
-    Planner planner(cash_lines, options, s.lines.size());
+Plan plan(const statement::Statement& s, const Books& books, const Options& options) {
+    Planner planner(books, options, s.lines.size());
     // Nothing applied before (a first statement): no line need be known again.
     const bool any_applied = options.applied && !options.applied->empty();
     const std::vector<LineIdentity> identities = any_applied ? line_identities(s) : std::vector<LineIdentity>{};
@@ -564,18 +850,9 @@ Plan plan(const statement::Statement& s, const std::vector<ledger::JournalLine>&
         }
         if (!planner.plan(line)) return planner.take();
     }
+    if (!planner.finish(s)) return planner.take();
     planner.ending(s);
     return planner.take();
-}
-
-std::vector<ledger::JournalLine> cash_account_lines() {
-    std::vector<ledger::JournalLine> lines;
-    const std::string& cash = ledger::ledger_state().cash_account_key;
-    ledger::visit_journal_lines([&](const ledger::JournalLine& l) {
-        if (l.account == cash) lines.push_back(l);
-        return true;
-    });
-    return lines;
 }
 
 std::optional<Refusal> carry_out(const Plan& plan) {

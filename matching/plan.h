@@ -6,6 +6,7 @@
 // the statement's own texts stay as the statement gives them (UTF-8).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "common/amount.h"
 #include "ledger/ledger_files.h"
 #include "matching/applied.h"
+#include "matching/books.h"
 #include "statement/statement.h"
 
 namespace matching {
@@ -21,14 +23,38 @@ enum class Action {
     clear_check,      // a check the bank side holds: cleared at the bank's amount
     not_outstanding,  // a check the bank side lacks
     deposit_arrived,  // money in of a deposit in transit: the bank entry goes
+    deposits_combined,  // money in that is several deposits in transit banked as one: they all go
+    deposit_split,    // one of several lines of money in that are one deposit in transit: it goes with the last
     book_adjustment,  // the bank's charge or credit: a book adjustment
     entered_before,   // that adjustment is on the book side already
-    in_both,          // anything else: nothing to enter
+    in_books,         // the transaction file holds it on the cash account: nothing to enter
+    not_in_books,     // the transaction file covers its day and lacks it: nothing entered, the user looks
+    in_both,          // anything else, where the transaction file cannot tell: nothing to enter
     nothing,          // a line of 0.00
     applied_before,   // applied from this or an earlier statement before: nothing again
     same_bank_id,     // the bank's id of a line before it in the file: one transaction, entered once
 };
 const char* action_name(Action action);  // "clear_check", ...
+
+// A line of the transaction file, as a decision names it.
+struct BookLine {
+    int record = 0;
+    std::string journal;  // its code, blanks on the right taken off (code page)
+    std::string check;    // blanks taken off
+    std::string description;  // blanks on the right taken off (code page)
+    common::Cents cents = 0;
+    std::optional<statement::Date> date;
+};
+
+// What the transaction file says of a line of money in or out that no
+// worksheet entry explains.
+enum class InBooks {
+    not_asked,    // the worksheet explains it, or it is no money
+    found,        // `book` is it
+    missing,      // the file covers the day and lacks it; `book`, if any, has the amount with the sign reversed
+    not_covered,  // the file's dates end before the day or begin after it
+    no_lines,     // the file holds no line of the cash account
+};
 
 struct Decision {
     const statement::StatementLine* line = nullptr;
@@ -38,6 +64,11 @@ struct Decision {
     std::vector<std::string> journals;  // not_outstanding: the journals that hold the check
     const AppliedBefore* applied = nullptr;  // applied_before: when and from which file (in Options::applied)
     int same_as_line = 0;                  // same_bank_id: the file's line the id came first on
+    std::vector<std::string> keys;         // deposits_combined: the deposits in transit the line is, in the order found
+    common::Cents deposit = 0;             // deposit_split: the deposit's amount
+    std::vector<int> with_lines;           // deposit_split: the file's lines that together are deposit `key`, this one among them
+    InBooks in_books = InBooks::not_asked; // in_books, not_in_books, in_both, and lines applied before
+    std::optional<BookLine> book;
 };
 
 struct EndingDecision {
@@ -54,6 +85,8 @@ struct Change {
     std::string description;  // clear_check: the check's own; add_adjustment: the statement's, cut
     common::Cents cents = 0;  // what the bank deducted, the adjustment, or the ending balance
     int line = 0;             // the statement line it comes from (0: the given ending balance)
+    // clear_check, delete_deposit: the bank side's line it takes off, as the worksheet stands before the plan.
+    std::uint32_t place = UINT32_MAX;
 };
 
 // Why a plan cannot be carried out; nothing of it is then.
@@ -79,6 +112,11 @@ struct Plan {
     // worksheet sums its sides: a plan shows them without carrying it out.
     common::Cents bank_balance = 0;
     common::Cents book_balance = 0;
+    // The days the transaction file's dated lines cover; none when no line has a date.
+    std::optional<statement::Date> books_first, books_last;
+    // The cash account's lines of the transaction file that no line of the
+    // statement and no entry of the worksheet stands for, in record order.
+    std::vector<BookLine> books_left;
 };
 
 struct Options {
@@ -96,13 +134,19 @@ struct Options {
     static std::vector<std::string> default_adjust_texts();
 };
 
-// Plans `statement` against the open account's worksheet as it stands in
-// memory, with the cash account's journal lines (for the checks the bank
-// side lacks). Changes nothing.
-Plan plan(const statement::Statement& statement, const std::vector<ledger::JournalLine>& cash_lines, const Options& options);
+// How far apart a bank's credits may be and still be one deposit split,
+// and how long before a credit the deposits it combines may be made.
+inline constexpr int split_days = 5;
+inline constexpr int combine_days = 7;
+// Of the deposits in transit (or the lines of money in), the nearest this
+// many are tried in the sums, 2 or 3 at a time.
+inline constexpr std::size_t pairing_candidates = 16;
 
-// The open account's journal lines on its cash account, in record order.
-std::vector<ledger::JournalLine> cash_account_lines();
+// Plans `statement` against the open account's worksheet as it stands in
+// memory, with the ledger's transaction file (the cash account's lines: the
+// checks the bank side lacks, and whether the books hold what the worksheet
+// does not explain). Changes nothing.
+Plan plan(const statement::Statement& statement, const Books& books, const Options& options);
 
 // Makes the plan's changes on the worksheet in memory, in order. The first
 // one the worksheet refuses, if any: then some may have been made, and the

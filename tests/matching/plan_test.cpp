@@ -91,8 +91,8 @@ TEST_F(PlanTest, EachLineItsDecisionOnTheWorksheetAsTheLinesBeforeLeaveIt) {
         {"a charge by its words", {"2026-11-30", "", "MONTHLY FEE", -1500}, Action::book_adjustment, "S1130B"},
         {"the charge an earlier run entered", {"2026-11-30", "", "Other fee", -500, "FEE"}, Action::entered_before, "S1130A"},
         {"a credit by its OFX type", {"2026-11-30", "", "Credit", 231, "INT"}, Action::book_adjustment, "S1130C"},
-        {"NSF in TRANSFER is no word", {"2026-11-30", "", "TRANSFER FROM SAVINGS", 5000}, Action::in_both, ""},
-        {"a check number on money in is no check", {"2026-11-30", "1005", "REFUND", 7700}, Action::in_both, ""},
+        {"NSF in TRANSFER is no word", {"2026-11-30", "", "TRANSFER FROM SAVINGS", 5000}, Action::not_in_books, ""},
+        {"a check number on money in is no check", {"2026-11-30", "1005", "REFUND", 7700}, Action::not_in_books, ""},
         {"nothing", {"2026-11-30", "", "INFO", 0}, Action::nothing, ""},
     };
     std::vector<Row> rows;
@@ -228,6 +228,164 @@ TEST_F(PlanTest, LinesAppliedBeforeAndRepeatedIdsChangeNothing) {
     // One change: the deposit that arrived; check 1001 stays, and so does the ending balance.
     ASSERT_EQ(plan.changes.size(), 1u);
     EXPECT_EQ(plan.changes[0].kind, matching::Change::delete_deposit);
+}
+
+}  // namespace
+
+namespace {
+
+std::string decided(const matching::Decision& d) {
+    std::string out = matching::action_name(d.action);
+    if (!d.key.empty()) out += " " + d.key;
+    for (const auto& k : d.keys) out += " " + k;
+    return out;
+}
+
+// Money in that is deposits in transit the bank combined, and deposits it
+// credited in parts within days; an exact deposit goes first, and nothing
+// is paired across the days the rules allow.
+TEST_F(PlanTest, DepositsTheBankCombinedOrSplit) {
+    struct Case {
+        const char* name;
+        std::vector<Rec> bank;
+        std::vector<Row> rows;
+        std::vector<std::string> decisions;
+        std::vector<std::string> bank_left;
+    };
+    const Case cases[] = {
+        {"two deposits banked as one",
+         {{"DP1127", "Deposit", "1200.00"}, {"DP1128", "Deposit", "1115.60"}},
+         {{"2026-11-30", "", "DEPOSIT", 231560}},
+         {"deposits_combined DP1127 DP1128"},
+         {}},
+        {"three, the one dated after the credit left out",
+         {{"DP1125", "Deposit", "100.00"}, {"DP1126", "Deposit", "200.00"}, {"DP1127", "Deposit", "400.00"}, {"DP1201", "Deposit", "300.00"}},
+         {{"2026-11-30", "", "DEPOSIT", 70000}},
+         {"deposits_combined DP1125 DP1126 DP1127"},
+         {"DP1201"}},
+        {"a deposit dated after the credit is no part of it",
+         {{"DP1128", "Deposit", "1115.60"}, {"DP1201", "Deposit", "1200.00"}},
+         {{"2026-11-30", "", "DEPOSIT", 231560}},
+         {"in_both"},
+         {"DP1128", "DP1201"}},
+        {"one deposit credited in two parts",
+         {{"DP1130", "Deposit", "2315.60"}},
+         {{"2026-12-01", "", "DEPOSIT", 150000}, {"2026-12-03", "", "DEPOSIT", 81560}},
+         {"deposit_split DP1130", "deposit_split DP1130"},
+         {}},
+        {"parts too far apart are not one deposit",
+         {{"DP1130", "Deposit", "2315.60"}},
+         {{"2026-12-01", "", "DEPOSIT", 150000}, {"2026-12-09", "", "DEPOSIT", 81560}},
+         {"in_both", "in_both"},
+         {"DP1130"}},
+        {"an exact deposit before any sum",
+         {{"DP1127", "Deposit", "100.00"}, {"DP1128", "Deposit", "200.00"}, {"DP1129", "Deposit", "300.00"}},
+         {{"2026-11-30", "", "DEPOSIT", 30000}},
+         {"deposit_arrived DP1129"},
+         {"DP1127", "DP1128"}},
+    };
+    for (const Case& c : cases) {
+        reset_module();
+        put(worksheet::state().bank, c.bank);
+        const statement::Statement s = statement_of(c.rows);
+        const matching::Plan plan = matching::plan(s, {}, {});
+        ASSERT_FALSE(plan.refusal) << c.name;
+        std::vector<std::string> got;
+        for (const auto& d : plan.decisions) got.push_back(decided(d));
+        EXPECT_EQ(got, c.decisions) << c.name;
+        ASSERT_FALSE(matching::carry_out(plan)) << c.name;
+        EXPECT_EQ(keys(worksheet::state().bank), c.bank_left) << c.name;
+        EXPECT_EQ(worksheet::state().bank.balance, plan.bank_balance) << c.name;
+    }
+    // The parts name each other, and the deposit goes with the last.
+    reset_module();
+    put(worksheet::state().bank, {{"DP1130", "Deposit", "2315.60"}});
+    const statement::Statement s = statement_of({{"2026-12-01", "", "DEPOSIT", 150000}, {"2026-12-03", "", "DEPOSIT", 81560}});
+    const matching::Plan plan = matching::plan(s, {}, {});
+    EXPECT_EQ(plan.decisions[0].with_lines, (std::vector<int>{2, 3}));
+    EXPECT_EQ(plan.decisions[0].deposit, 231560);
+    ASSERT_EQ(plan.changes.size(), 1u);
+    EXPECT_EQ(plan.changes[0].line, 3);
+}
+
+ledger::JournalLine journal_line(const char* journal, const char* check, const char* description, common::Cents cents, const char* mmddyy,
+                                 int record) {
+    return {journal, check, description, "1010", cents, mmddyy, record};
+}
+
+// A line no entry explains is in the books only where a cash line of its
+// amount lies within days of it, each journal line standing for one; where
+// the file's dates do not reach the day, or it has no line of the account,
+// nothing is claimed either way.
+TEST_F(PlanTest, WhatTheBooksHold) {
+    reset_module();
+    put(worksheet::state().bank, {{"1001", "Rent", "-125.00"}});
+    const matching::Books books(std::vector<ledger::JournalLine>{
+        journal_line("CR", "", "Deposit", 341250, "110326", 1),
+        journal_line("CD", "1001", "Rent", -12500, "110226", 2),
+        journal_line("GJ", "", "ACH utility", -4500, "112526", 3),
+        journal_line("GJ", "", "Refund", 7500, "112826", 4),
+        journal_line("GJ", "", "Wire fee", -1500, "113026", 5),
+        journal_line("CR", "", "Deposit", 12500, "111826", 6),
+    });
+    const statement::Statement s = statement_of({
+        {"2026-11-04", "", "DEPOSIT", 341250},
+        {"2026-11-05", "", "DEPOSIT", 341250},
+        {"2026-11-26", "", "ACH UTILITY", -4500},
+        {"2026-11-29", "", "WIRE OUT", -7500},
+        {"2026-11-30", "", "WIRE FEE", -1500},
+        {"2026-11-30", "", "MONTHLY MAINTENANCE FEE", -1200},
+        {"2026-12-05", "", "DEPOSIT", 50000},
+        {"2026-11-20", "1001", "CHECK 1001", -12500},
+        {"2026-11-21", "", "TRANSFER", -12500},
+    });
+    const matching::Plan plan = matching::plan(s, books, {});
+    ASSERT_FALSE(plan.refusal);
+    std::vector<std::string> got;
+    for (const auto& d : plan.decisions) got.push_back(decided(d) + (d.book ? " @" + std::to_string(d.book->record) : ""));
+    EXPECT_EQ(got, (std::vector<std::string>{"in_books @1", "not_in_books", "in_books @3", "not_in_books @4", "in_books @5",
+                                             "book_adjustment S1130A", "in_both", "clear_check 1001", "not_in_books @6"}));
+    EXPECT_EQ(plan.decisions[6].in_books, matching::InBooks::not_covered);
+    EXPECT_EQ(plan.books_first, statement::make_date(2026, 11, 2));
+    EXPECT_EQ(plan.books_last, statement::make_date(2026, 11, 30));
+    ASSERT_TRUE(plan.decisions[0].book->date);
+    EXPECT_EQ(*plan.decisions[0].book->date, *statement::make_date(2026, 11, 3));
+    // The check took its own journal line, so the transfer of that amount found none (only the deposit of the
+    // 18th, of its amount reversed); that deposit and the refund no line stood for are left.
+    ASSERT_EQ(plan.books_left.size(), 2u);
+    EXPECT_EQ(plan.books_left[0].record, 4);
+    EXPECT_EQ(plan.books_left[1].record, 6);
+
+    // A file with no line of the account says nothing; one without dates goes by the amount alone.
+    const statement::Statement one = statement_of({{"2026-11-04", "", "DEPOSIT", 341250}});
+    EXPECT_EQ(matching::plan(one, {}, {}).decisions[0].in_books, matching::InBooks::no_lines);
+    const matching::Plan undated = matching::plan(one, std::vector<ledger::JournalLine>{journal_line("CR", "", "Deposit", 341250, "", 9)}, {});
+    EXPECT_EQ(undated.decisions[0].action, Action::in_books);
+    EXPECT_FALSE(undated.decisions[0].book->date);
+    EXPECT_FALSE(undated.books_first);
+}
+
+// The usual words of the bank's charges and credits, as whole phrases, and
+// the kinds OFX and CAMT give.
+TEST_F(PlanTest, TheBanksChargesAndCredits) {
+    struct Case {
+        const char* description;
+        const char* type;
+        bool adjustment;
+    };
+    const Case cases[] = {
+        {"MONTHLY MAINTENANCE FEE", "", true}, {"RETURNED ITEM", "", true},  {"WIRE FEE", "", true},
+        {"DIVIDEND EARNED", "", true},         {"SVC CHG", "", true},        {"ACCOUNT ANALYSIS", "", true},
+        {"OVERDRAFT", "", true},               {"COFFEE SHOP", "", false},   {"FEEDBACK MEDIA LLC", "", false},
+        {"ITEMS SOLD", "", false},             {"Entgelt", "PMNT/MDOP/CHRG", true}, {"Zinsen", "ACMT/MCOP/INTR", true},
+        {"Gutschrift", "PMNT/RCDT/ESCT", false}, {"Payment", "DIV", true},
+    };
+    for (const Case& c : cases) {
+        reset_module();
+        const matching::Plan plan = matching::plan(statement_of({{"2026-11-30", "", c.description, -500, c.type}}), {}, {});
+        ASSERT_FALSE(plan.refusal) << c.description;
+        EXPECT_EQ(plan.decisions[0].action == Action::book_adjustment, c.adjustment) << c.description << " " << c.type;
+    }
 }
 
 }  // namespace
