@@ -9,6 +9,7 @@ extern const Command accounts_command;
 extern const Command show_command;
 extern const Command apply_command;
 extern const Command match_command;
+extern const Command explain_command;
 extern const Command report_command;
 extern const Command view_command;
 extern const Command undo_command;
@@ -18,8 +19,8 @@ extern const Command demo_command;
 
 const std::vector<const Command*>& commands() {
     static const std::vector<const Command*> table = {&accounts_command, &show_command,    &apply_command,   &match_command,
-                                                      &undo_command,     &history_command, &changes_command, &report_command,
-                                                      &view_command,     &demo_command};
+                                                      &explain_command,  &undo_command,    &history_command, &changes_command,
+                                                      &report_command,   &view_command,    &demo_command};
     return table;
 }
 

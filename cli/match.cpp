@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/balances.h"
+#include "cli/causes_text.h"
 #include "cli/company.h"
 #include "cli/input_file.h"
 #include "cli/json_writer.h"
@@ -13,6 +14,9 @@
 #include "common/code_page.h"
 #include "common/number_format.h"
 #include "common/text.h"
+#include "ledger/lookup.h"
+#include "matching/causes.h"
+#include "matching/explain.h"
 #include "matching/plan.h"
 #include "statement/statement.h"
 #include "worksheet/lines.h"
@@ -36,7 +40,40 @@ const std::string* cleared_day(const PlanContext& c, std::string_view check) {
     return it == c.cleared_on.end() ? nullptr : &it->second;
 }
 
-std::string decision_text(const Decision& d, const PlanContext& c) {
+// A line of the transaction file as a plan names it: "journal CR line 57 of 2026-11-04".
+std::string book_line_text(const matching::BookLine& b) {
+    std::string out = "journal " + shown(b.journal) + " line " + std::to_string(b.record);
+    if (!b.check.empty()) out += ", check " + shown(b.check);
+    out += b.date ? " of " + statement::iso_text(*b.date) : " (no date)";
+    return out;
+}
+
+std::string books_text(const Decision& d, const matching::Plan& p) {
+    using matching::InBooks;
+    switch (d.in_books) {
+    case InBooks::found: return "in the books: " + book_line_text(*d.book) + ", nothing to enter";
+    case InBooks::missing: {
+        std::string out = "not in the books: enter it in the ledger, or look";
+        if (d.book) out += "; " + book_line_text(*d.book) + " has " + amount_text(d.book->cents) + ", the sign reversed?";
+        if (!p.books_first) out += " (by amount alone: the transaction file gives no dates)";
+        return out;
+    }
+    case InBooks::not_covered:
+        return "not checked against the books: the transaction file's dates run from " + statement::iso_text(*p.books_first) + " to " +
+               statement::iso_text(*p.books_last);
+    case InBooks::no_lines: return "not checked against the books: the transaction file holds no line of this account";
+    case InBooks::not_asked: break;
+    }
+    return "in both, nothing to enter";
+}
+
+std::string lines_text(const std::vector<int>& lines) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) out += (i == 0 ? "" : i + 1 == lines.size() ? " and " : ", ") + std::to_string(lines[i]);
+    return out;
+}
+
+std::string decision_text(const Decision& d, const PlanContext& c, const matching::Plan& p) {
     switch (d.action) {
     case Action::applied_before: return "applied " + d.applied->date + " from " + d.applied->file;
     case Action::same_bank_id: return "the bank's id of line " + std::to_string(d.same_as_line) + " again: one transaction, entered once";
@@ -56,9 +93,20 @@ std::string decision_text(const Decision& d, const PlanContext& c) {
         return "not outstanding here: journal " + names + " has it";
     }
     case Action::deposit_arrived: return "delete deposit in transit " + shown(d.key) + ": it has arrived";
+    case Action::deposits_combined: {
+        std::string keys;
+        for (const auto& k : d.keys) keys += (keys.empty() ? "" : " + ") + shown(k);
+        return "delete deposits in transit " + keys + ": banked as one";
+    }
+    case Action::deposit_split: {
+        const std::string parts = "deposit in transit " + shown(d.key) + " (" + amount_text(d.deposit) + ") credited in parts on lines " + lines_text(d.with_lines);
+        return d.with_lines.back() == d.line->line ? "delete " + parts : "part of " + parts;
+    }
+    case Action::in_books:
+    case Action::not_in_books: return books_text(d, p);
     case Action::book_adjustment: return "add book adjustment " + shown(d.key);
     case Action::entered_before: return "book adjustment " + shown(d.key) + " entered before, nothing to enter";
-    case Action::in_both: return "in both, nothing to enter";
+    case Action::in_both: return books_text(d, p);
     }
     return "";
 }
@@ -159,25 +207,36 @@ std::string reading_text(const statement::Statement& s, const PlanContext& c) {
     return out;
 }
 
-std::string plan_text(const MatchOptions& o, const statement::Statement& s, const matching::Plan& plan, const Balances& b,
-                      const PlanContext& context) {
-    std::string out;
-    for (const std::string& w : context.warnings) out += "warning: " + w + "\n";
-    out += "account " + o.account + ", statement " + source_name(o.statement) + " (" + s.format + "): " +
-                      std::to_string(s.lines.size()) + " transaction" + (s.lines.size() == 1 ? "" : "s") + "\n";
-    out += reading_text(s, context);
-    out += "  line  date        check        amount  description             plan\n";
-    for (const Decision& d : plan.decisions) {
-        std::string line_number = std::to_string(d.line->line);
-        if (line_number.size() < 6) line_number.insert(0, 6 - line_number.size(), ' ');
-        out += line_number + "  " + statement::iso_text(d.line->date) + "  " + padded(d.line->check, 6) + " " + common::right_justify(amount_text(d.line->amount), 12) + "  " +
-               padded(common::first_characters(d.line->description, worksheet::description_width), worksheet::description_width) +
-               "  " + decision_text(d, context) + "\n";
+// What a line's being in the books rests on, as the plan's head says it.
+std::string books_head(const matching::Plan& p) {
+    if (!p.books_first) return "books: the transaction file gives no dates: its lines are matched by amount alone";
+    return "books: the transaction file's dates run from " + statement::iso_text(*p.books_first) + " to " + statement::iso_text(*p.books_last) +
+           "; a line is in the books with one of its amount within " + std::to_string(matching::books_days) + " days";
+}
+
+const char* in_books_name(matching::InBooks b) {
+    switch (b) {
+    case matching::InBooks::not_asked: return "not_asked";
+    case matching::InBooks::found: return "found";
+    case matching::InBooks::missing: return "missing";
+    case matching::InBooks::not_covered: return "not_covered";
+    case matching::InBooks::no_lines: return "no_lines";
     }
-    out += "ending balance per bank: " + ending_text(plan.ending, s) + "\n";
-    if (const std::string note = import_note(o, plan, context); !note.empty()) out += note + "\n";
-    out += summary(o, changes_of(plan), b) + "\n";
-    return out;
+    return "";
+}
+
+void book_line_json(JsonWriter& w, const matching::BookLine& b) {
+    w.begin_object();
+    w.key("cents").value(b.cents);
+    w.key("check").value(shown(b.check));
+    if (b.date) {
+        w.key("date").value(statement::iso_text(*b.date));
+    } else {
+        w.key("date").null();
+    }
+    w.key("journal").value(shown(b.journal));
+    w.key("record").value(b.record);
+    w.end_object();
 }
 
 void side_json(JsonWriter& w, common::Cents balance) {
@@ -187,8 +246,37 @@ void side_json(JsonWriter& w, common::Cents balance) {
     w.end_object();
 }
 
+// Why the account does not reconcile, when it does not.
+struct Why {
+    matching::Gathered gathered;
+    matching::Explanation explanation;
+};
+
+std::string plan_text(const MatchOptions& o, const statement::Statement& s, const matching::Plan& plan, const Balances& b,
+                      const PlanContext& context, const std::optional<Why>& why) {
+    std::string out;
+    for (const std::string& w : context.warnings) out += "warning: " + w + "\n";
+    out += "account " + o.account + ", statement " + source_name(o.statement) + " (" + s.format + "): " +
+                      std::to_string(s.lines.size()) + " transaction" + (s.lines.size() == 1 ? "" : "s") + "\n";
+    out += reading_text(s, context);
+    out += books_head(plan) + "\n";
+    out += "  line  date        check        amount  description             plan\n";
+    for (const Decision& d : plan.decisions) {
+        std::string line_number = std::to_string(d.line->line);
+        if (line_number.size() < 6) line_number.insert(0, 6 - line_number.size(), ' ');
+        out += line_number + "  " + statement::iso_text(d.line->date) + "  " + padded(d.line->check, 6) + " " + common::right_justify(amount_text(d.line->amount), 12) + "  " +
+               padded(common::first_characters(d.line->description, worksheet::description_width), worksheet::description_width) +
+               "  " + decision_text(d, context, plan) + "\n";
+    }
+    out += "ending balance per bank: " + ending_text(plan.ending, s) + "\n";
+    if (const std::string note = import_note(o, plan, context); !note.empty()) out += note + "\n";
+    out += summary(o, changes_of(plan), b) + "\n";
+    if (why) out += causes_text(b.difference, why->explanation, why->gathered);
+    return out;
+}
+
 std::string plan_json(const MatchOptions& o, const statement::Statement& s, const matching::Plan& plan, const Balances& b,
-                      const PlanContext& context) {
+                      const PlanContext& context, const std::optional<Why>& why) {
     std::string out;
     JsonWriter w(out);
     w.begin_object();
@@ -198,6 +286,17 @@ std::string plan_json(const MatchOptions& o, const statement::Statement& s, cons
     side_json(w, b.bank);
     w.key("book");
     side_json(w, b.book);
+    w.key("books").begin_object();
+    w.key("days").value(matching::books_days);
+    if (plan.books_first) {
+        w.key("first").value(statement::iso_text(*plan.books_first));
+        w.key("last").value(statement::iso_text(*plan.books_last));
+    } else {
+        w.key("first").null();
+        w.key("last").null();
+    }
+    w.key("plan").value(books_head(plan));
+    w.end_object();
     w.key("changes").value(changes_of(plan));
     w.key("difference").value(amount_text(b.difference));
     w.key("difference_cents").value(b.difference);
@@ -216,15 +315,35 @@ std::string plan_json(const MatchOptions& o, const statement::Statement& s, cons
         w.key("was_cents").null();
     }
     w.end_object();
+    w.key("explain");
+    if (why) {
+        causes_json(w, b.difference, why->explanation, why->gathered);
+    } else {
+        w.null();
+    }
     w.key("lines").begin_array();
     for (const Decision& d : plan.decisions) {
         const statement::StatementLine& l = *d.line;
         w.begin_object();
         w.key("action").value(matching::action_name(d.action));
         w.key("amount").value(amount_text(l.amount));
+        if (d.in_books != matching::InBooks::not_asked) {
+            w.key("books").begin_object();
+            w.key("line");
+            if (d.book) {
+                book_line_json(w, *d.book);
+            } else {
+                w.null();
+            }
+            w.key("state").value(in_books_name(d.in_books));
+            w.end_object();
+        }
         w.key("cents").value(l.amount);
         w.key("check").value(l.check);
         w.key("date").value(statement::iso_text(l.date));
+        if (d.action == Action::deposit_split) {
+            w.key("deposit_cents").value(d.deposit);
+        }
         w.key("description").value(l.description);
         if (d.action == Action::clear_check) {
             w.key("difference_cents").value(l.amount - d.entered);
@@ -236,8 +355,13 @@ std::string plan_json(const MatchOptions& o, const statement::Statement& s, cons
             w.end_array();
         }
         w.key("key").value(shown(d.key));
+        if (d.action == Action::deposits_combined) {
+            w.key("keys").begin_array();
+            for (const auto& k : d.keys) w.value(shown(k));
+            w.end_array();
+        }
         w.key("line").value(l.line);
-        w.key("plan").value(decision_text(d, context));
+        w.key("plan").value(decision_text(d, context, plan));
         if (d.applied) {
             w.key("applied_before").begin_object();
             w.key("date").value(d.applied->date);
@@ -246,6 +370,11 @@ std::string plan_json(const MatchOptions& o, const statement::Statement& s, cons
         }
         if (d.same_as_line) w.key("same_as_line").value(d.same_as_line);
         w.key("type").value(l.type);
+        if (d.action == Action::deposit_split) {
+            w.key("with_lines").begin_array();
+            for (const int n : d.with_lines) w.value(n);
+            w.end_array();
+        }
         w.end_object();
     }
     w.end_array();
@@ -309,6 +438,38 @@ std::string plan_json(const MatchOptions& o, const statement::Statement& s, cons
     return out;
 }
 
+// ledgpair explain: the warnings, the balances, the causes.
+std::string why_text(const MatchOptions& o, const statement::Statement& s, const Balances& b, const PlanContext& context, const Why& why) {
+    std::string out;
+    for (const std::string& w : context.warnings) out += "warning: " + w + "\n";
+    out += "account " + o.account + " with statement " + source_name(o.statement) + " (" + s.format + "), as match would leave it: " +
+           balances_text(b) + "\n";
+    return out + causes_text(b.difference, why.explanation, why.gathered);
+}
+
+std::string why_json(const MatchOptions& o, const statement::Statement& s, const Balances& b, const PlanContext& context, const Why& why) {
+    std::string out;
+    JsonWriter w(out);
+    w.begin_object();
+    w.key("account").value(o.account);
+    w.key("bank");
+    side_json(w, b.bank);
+    w.key("book");
+    side_json(w, b.book);
+    w.key("explain");
+    causes_json(w, b.difference, why.explanation, why.gathered);
+    w.key("reconciled").value(b.reconciled());
+    w.key("statement").value(source_name(o.statement));
+    (void)s;
+    w.key("warnings").begin_array();
+    for (const auto& warning : context.warnings) w.value(warning);
+    w.end_array();
+    w.end_object();
+    w.finish();
+    return out;
+}
+
+
 }  // namespace
 
 MatchOutcome match_statement(const MatchOptions& o, const statement::Statement& s, std::optional<common::Cents> ending) {
@@ -325,7 +486,8 @@ MatchOutcome match_statement(const MatchOptions& o, const statement::Statement& 
     options.ending = ending;
     options.applied = given.applied;
     if (given.last_ending) options.last_closing = given.last_ending->date;
-    const matching::Plan plan = matching::plan(s, matching::cash_account_lines(), options);
+    const matching::Books books = matching::books_of_open_account();
+    const matching::Plan plan = matching::plan(s, books, options);
     PlanContext context = given;
     std::vector<bool> applied(s.lines.size(), false);
     for (std::size_t i = 0; i < plan.decisions.size() && i < applied.size(); ++i) applied[i] = plan.decisions[i].action == Action::applied_before;
@@ -339,6 +501,19 @@ MatchOutcome match_statement(const MatchOptions& o, const statement::Statement& 
     }
     // Only --apply carries the plan out: a plan's balances are its own.
     Balances b = balances_of(plan.bank_balance, plan.book_balance);
+    // Gathered from the worksheet before the plan is carried out: it reckons the plan's changes in.
+    std::optional<Why> why;
+    if (!b.reconciled() || o.explain) {
+        why.emplace();
+        why->gathered = matching::gather(&plan, &s, &books, ledger::compute_book_balance(), b.difference);
+        why->explanation = matching::explain(b.difference - why->gathered.shift, why->gathered.items, why->gathered.skipped);
+        matching::describe(why->gathered, why->explanation);
+    }
+    if (o.explain) {
+        MatchOutcome said;
+        said.out = o.json ? why_json(o, s, b, context, *why) : why_text(o, s, b, context, *why);
+        return said;
+    }
     if (o.apply) {
         if (const auto refused = matching::carry_out(plan)) {
             outcome.refusal = refusal_of(*refused);
@@ -347,10 +522,10 @@ MatchOutcome match_statement(const MatchOptions& o, const statement::Statement& 
         b = balances();
     }
     outcome.changes = changes_of(plan);
-    outcome.out = o.json ? plan_json(o, s, plan, b, context) : plan_text(o, s, plan, b, context);
+    outcome.out = o.json ? plan_json(o, s, plan, b, context, why) : plan_text(o, s, plan, b, context, why);
     if (o.apply) {
-        outcome.text = o.json ? plan_text(o, s, plan, b, context) : outcome.out;
-        outcome.json = o.json ? outcome.out : plan_json(o, s, plan, b, context);
+        outcome.text = o.json ? plan_text(o, s, plan, b, context, why) : outcome.out;
+        outcome.json = o.json ? outcome.out : plan_json(o, s, plan, b, context, why);
         const std::vector<matching::LineIdentity> identities = matching::line_identities(s);
         for (std::size_t i = 0; i < plan.decisions.size(); ++i) {
             const Decision& d = plan.decisions[i];
@@ -361,6 +536,33 @@ MatchOutcome match_statement(const MatchOptions& o, const statement::Statement& 
         }
     }
     return outcome;
+}
+
+std::string explain_worksheet(const MatchOptions& o) {
+    const Balances b = balances();
+    matching::Gathered g = matching::gather(nullptr, nullptr, nullptr, ledger::compute_book_balance(), b.difference);
+    const matching::Explanation e = matching::explain(b.difference - g.shift, g.items, g.skipped);
+    matching::describe(g, e);
+    if (o.json) {
+        std::string out;
+        JsonWriter w(out);
+        w.begin_object();
+        w.key("account").value(o.account);
+        w.key("bank");
+        side_json(w, b.bank);
+        w.key("book");
+        side_json(w, b.book);
+        w.key("explain");
+        causes_json(w, b.difference, e, g);
+        w.key("reconciled").value(b.reconciled());
+        w.key("statement").null();
+        w.end_object();
+        w.finish();
+        return out;
+    }
+    std::string out = "account " + o.account + ", from its worksheet alone (a statement file shows its lines and the books' too): " +
+                      balances_text(b) + "\n";
+    return out + causes_text(b.difference, e, g);
 }
 
 }  // namespace cli

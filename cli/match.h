@@ -24,6 +24,7 @@ struct MatchOptions {
     std::string statement;
     bool apply = false;
     bool json = false;
+    bool explain = false;             // say only why the account does not reconcile (ledgpair explain)
     std::string ending;               // empty: the statement's closing balance, if any
     std::vector<std::string> adjust;  // texts of bank charges and interest besides the usual ones
     bool no_default_adjust = false;   // the usual ones dropped
@@ -69,5 +70,12 @@ MatchOutcome match_statement(const MatchOptions& o, const statement::Statement& 
                              const PlanContext& context);
 // With the usual adjustment words and nothing more said.
 MatchOutcome match_statement(const MatchOptions& o, const statement::Statement& s, std::optional<common::Cents> ending);
+
+// Why the open account does not reconcile, from its worksheet and the
+// ledger's balance alone (ledgpair explain without a statement).
+std::string explain_worksheet(const MatchOptions& o);
+
+// ledgpair match (and explain with a statement) from its options to its exit status.
+int run_match(const MatchOptions& o);
 
 }  // namespace cli

@@ -6,7 +6,7 @@
 # inputs whose sorting could go slow; match of a 20000-line statement (CSV,
 # QIF, OFX and CAMT.053) against 30000 outstanding checks, and again once
 # those checks are gone, and the CSV's once the account's history holds each
-# of its lines; the JSON forms of show and match beside their text forms, in time and
+# of its lines; explain of the CSV's plan; the JSON forms of show and match beside their text forms, in time and
 # in peak memory. Each is the median of several runs, given as a ratio to a
 # floor that any machine has: LC_ALL=C sort of the full company's list lines
 # (of the account's list lines and that statement file's lines together,
@@ -151,6 +151,14 @@ base[applied_csv]=floor_csv
 goal[applied_csv]=4
 prepare[applied_csv]=no_preparing
 run_applied_csv() { "$ledgpair" match "$work/applied" "$account" "$work/statement.csv" >/dev/null 2>"$err"; }
+# Why the plan of the CSV does not reconcile, against the 30000 checks: the
+# causes among both sides, the statement and the journal.
+cases+=(explain_csv)
+title[explain_csv]="explain, 20000 lines (CSV), 30000 checks"
+base[explain_csv]=floor_csv
+goal[explain_csv]=4
+prepare[explain_csv]=no_preparing
+run_explain_csv() { "$ledgpair" explain "$work/statement" "$account" "$work/statement.csv" >/dev/null 2>"$err"; }
 cases+=(show_json match_json)
 run_floor() { LC_ALL=C sort "$work/shuffled" >/dev/null 2>"$err"; }
 run_show() { "$ledgpair" show "$work/full" "$account" >/dev/null 2>"$err"; }

@@ -25,27 +25,55 @@ namespace cli {
 
 namespace {
 
-constexpr const char* match_help =
+// The usual adjustment words, in the help's column, and --adjust's.
+std::string usual_words() {
+    const std::string indent(39, ' ');
+    std::string out, line;
+    for (const auto& w : matching::Options::default_adjust_texts()) {
+        if (!line.empty() && line.size() + w.size() + 2 > 62) {
+            out += indent + line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + w + ",";
+    }
+    return out + indent + line + " or any --adjust TEXT\n";
+}
+
+// The rules, with the matching's own bounds.
+std::string match_help() {
+    const auto n = [](auto v) { return std::to_string(v); };
+    return
     "Each statement line, in the file's order:\n"
     "  a check (a check number, money out)  clears that check on the bank side at the bank's amount\n"
     "                                       (a difference goes to the book side); one the bank side\n"
     "                                       lacks is \"not outstanding here\"\n"
     "  money in of a deposit in transit     deletes that bank entry: the deposit has arrived\n"
-    "  a bank charge or credit              a book adjustment Smmdd and a free letter (OFX FEE, SRVCHG,\n"
-    "                                       INT, DIV, or a description holding one of the adjustment\n"
-    "                                       words: SERVICE CHARGE, FEE, INTEREST, NSF, OVERDRAFT and\n"
-    "                                       any --adjust TEXT)\n"
-    "  anything else                        \"in both, nothing to enter\"\n"
+    "  a bank charge or credit              a book adjustment Smmdd and a free letter, unless the ledger's\n"
+    "                                       transaction file holds it within " + n(matching::books_days) + " days: OFX's FEE, SRVCHG,\n"
+    "                                       INT, DIV, CAMT's sub-families CHRG, FEES, INTR, COMM, COMT,\n"
+    "                                       TAXE, or a description holding, as whole words, one of\n" +
+           usual_words() +
+    "Then, of the lines left:\n"
+    "  money in that is 2 or 3 deposits in transit dated up to " + n(matching::combine_days) + " days before it deletes them all (banked\n"
+    "  as one); 2 or 3 credits within " + n(matching::split_days) + " days that sum to a deposit in transit delete it (credited in\n"
+    "  parts); of the nearest " + n(matching::pairing_candidates) + " only, the fewest and nearest first\n"
+    "  anything else is looked for in the ledger's transaction file: \"in the books\" names the journal\n"
+    "  line of the cash account with that amount within " + n(matching::books_days) + " days (each stands for one statement line);\n"
+    "  \"not in the books: enter it in the ledger, or look\" where the file's dates cover the day and no\n"
+    "  such line is there; \"not checked\" where they do not (a file without dates goes by the amount)\n"
     "The ending balance per bank becomes the statement's closing balance (OFX's ledger balance, CAMT's\n"
     "closing booked balance, the balance column of a CSV's last day; QIF has none) or --ending.\n"
+    "When the plan does not reconcile, it ends with the likely causes of the difference (ledgpair explain).\n"
     "A line applied before, from this file or one it overlaps, is \"applied DATE from FILE\" and does nothing\n"
     "again (the account's history, ledgpair history, remembers each); a statement that does not open where\n"
     "the last one ended, or a worksheet changed since, is said first.\n"
     "The plan's head says how the file was read (its encoding, a CSV's separator and columns, the date\n"
-    "order and the line that shows it, the sign rule) and lists every line of the file it left out.\n"
+    "order and the line that shows it, the sign rule), the days the transaction file covers, and lists\n"
+    "every line of the file it left out.\n"
     "The bank account a statement is of is remembered by the first match --apply of a cash account, with\n"
     "--date-order, --columns and the --adjust words, in DIR/ledgpair-<account>.ini; a statement of\n"
     "another bank account is refused unless --bank-account names it. Without --apply nothing is written.\n";
+}
 
 // Whether what the user (or the file of settings) names is this account.
 bool names(const std::string& wanted, const statement::BankAccount& account) {
@@ -58,14 +86,14 @@ std::string listed(const std::vector<std::string>& words) {
     return out;
 }
 
-struct Parsed {
+struct MatchParsed {
     std::optional<common::Cents> ending;
     std::optional<statement::DateOrder> date_order;
     std::vector<std::string> columns;
 };
 
 // The options' values checked; a usage error said, and exit_usage.
-int parse_options(const MatchOptions& o, Parsed& p) {
+int parse_options(const MatchOptions& o, MatchParsed& p) {
     if (!o.ending.empty()) {
         p.ending = statement::read_statement_amount(o.ending);
         if (!p.ending) {
@@ -112,8 +140,10 @@ std::string write_settings(const std::string& file, const std::string& text) {
     return reason;
 }
 
-int run(const MatchOptions& o) {
-    Parsed p;
+}  // namespace
+
+int run_match(const MatchOptions& o) {
+    MatchParsed p;
     if (const int status = parse_options(o, p); status != exit_ok) return status;
     const auto bytes = read_whole_file(o.statement, "cannot read " + o.statement + ": it is a directory");
     if (!bytes) return exit_failure;
@@ -286,6 +316,8 @@ int run(const MatchOptions& o) {
     return exit_ok;
 }
 
+namespace {
+
 std::function<int()> define(CLI::App& c) {
     auto o = std::make_shared<MatchOptions>();
     add_account_arguments(c, o->directory, o->account);
@@ -303,8 +335,8 @@ std::function<int()> define(CLI::App& c) {
     c.add_option("--bank-account", o->bank_account, "The bank account meant: of a file of several, or another than the remembered one")
         ->type_name("ID");
     add_wait_option(c, o->wait_seconds);
-    c.footer(match_help);
-    return [o] { return run(*o); };
+    c.footer(match_help());
+    return [o] { return run_match(*o); };
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST_F(MatchTest, EachRuleOnASmallStatement) {
          "not_outstanding ; clear_check ABC", {"ABC"}, {}},
         {"a check twice: the second is no longer outstanding", "2026-11-30,1001,x,-125.00\n2026-11-30,1001,x,-125.00\n", {},
          "clear_check 1001; not_outstanding ", {"1001"}, {}},
-        {"a check number with money in is no check", "2026-11-30,1001,x,125.00\n", {}, "in_both ", {}, {}},
+        {"a check number with money in is no check", "2026-11-30,1001,x,125.00\n", {}, "not_in_books ", {}, {}},
         {"a check the journal holds for this account, and one it does not", "2026-11-30,1004,x,-19.99\n2026-11-30,1003,x,-80.00\n", {},
          "not_outstanding ; not_outstanding ", {}, {}},
         {"money in of an other bank entry: it has arrived", "2026-11-30,,DEPOSIT,50.00\n", {}, "deposit_arrived ADJ1", {"ADJ1"}, {}},
@@ -95,7 +95,7 @@ TEST_F(MatchTest, EachRuleOnASmallStatement) {
         {"a December key before a January day", "2027-01-04,,DEPOSIT,75.00\n", {}, "deposit_arrived DP1230", {"DP1230"}, {}},
         {"a numeric key is a check, never a deposit",
          "2026-11-30,,DEPOSIT,200.00\n2026-11-30,,DEPOSIT,200.00\n2026-11-30,,DEPOSIT,200.00\n2026-11-30,,DEPOSIT,200.00\n", {},
-         "deposit_arrived DP1128; deposit_arrived DEP1; deposit_arrived DP1201; in_both ", {"DP1128", "DEP1", "DP1201"}, {}},
+         "deposit_arrived DP1128; deposit_arrived DEP1; deposit_arrived DP1201; not_in_books ", {"DP1128", "DEP1", "DP1201"}, {}},
         {"a service charge: S, the day, the first free letter", "2026-11-30,,MONTHLY SERVICE CHARGE,-18.50\n", {},
          "book_adjustment S1130B", {}, {"S1130B MONTHLY SERVICE CHARGE -18.50"}},
         {"interest, its description cut to 22", "2026-11-02,,Interest paid on the average balance,0.07\n", {},
@@ -104,14 +104,14 @@ TEST_F(MatchTest, EachRuleOnASmallStatement) {
          "book_adjustment S1102A; book_adjustment S1102B", {}, {"S1102A NSF FEE -35.00", "S1102B nsf fee -35.00"}},
         {"an adjustment entered before", "2026-11-30,,OTHER FEE (SERVICE CHARGE),-5.00\n2026-11-30,,Other fee,-5.00\n",
          {"--adjust", "other fee"}, "book_adjustment S1130B; entered_before S1130A", {}, {"S1130B OTHER FEE (SERVICE CHA -5.00"}},
-        {"whole words only: NSF is not in TRANSFER", "2026-11-30,,TRANSFER TO SAVINGS,-100.00\n", {}, "in_both ", {}, {}},
+        {"whole words only: NSF is not in TRANSFER", "2026-11-30,,TRANSFER TO SAVINGS,-100.00\n", {}, "not_in_books ", {}, {}},
         {"--adjust adds to the usual texts", "2026-11-30,,WIRE OUT,-15.00\n2026-11-30,,SERVICE CHARGE,-1.00\n",
          {"--adjust", "wire out", "--adjust", "courier"}, "book_adjustment S1130B; book_adjustment S1130C", {},
          {"S1130B WIRE OUT -15.00", "S1130C SERVICE CHARGE -1.00"}},
         {"--no-default-adjust drops them", "2026-11-30,,WIRE OUT,-15.00\n2026-11-30,,SERVICE CHARGE,-1.00\n",
-         {"--adjust", "wire out", "--no-default-adjust"}, "book_adjustment S1130B; in_both ", {}, {"S1130B WIRE OUT -15.00"}},
+         {"--adjust", "wire out", "--no-default-adjust"}, "book_adjustment S1130B; not_in_books ", {}, {"S1130B WIRE OUT -15.00"}},
         {"FEE is a usual word", "2026-11-30,,WIRE FEE,-15.00\n", {}, "book_adjustment S1130B", {}, {"S1130B WIRE FEE -15.00"}},
-        {"anything else is in both", "2026-11-30,,ACH PAYROLL,-900.00\n2026-11-30,,DEPOSIT,999.00\n", {}, "in_both ; in_both ", {}, {}},
+        {"anything else the books lack", "2026-11-30,,ACH PAYROLL,-900.00\n2026-11-30,,DEPOSIT,999.00\n", {}, "not_in_books ; not_in_books ", {}, {}},
         {"an amount of 0.00", "2026-11-30,1001,CHECK,0.00\n", {}, "nothing ", {}, {}},
     };
     const std::vector<std::string> bank_before = side_lines(dir.path(), "bank");
@@ -204,17 +204,20 @@ TEST_F(MatchTest, APlanWritesNothingAndASecondRunDoesNothing) {
     const Outcome plan = ledgpair({"match", dir.path(), "1010", file});
     ASSERT_EQ(plan.status, 0) << plan.err;
     EXPECT_EQ(snapshot(), before);
-    EXPECT_TRUE(plan.out.ends_with("plan of 4 changes to account 1010 (nothing written; --apply makes them): bank 1923.00, book 867.50, "
-                                   "difference 1055.50, not reconciled\n"))
-        << plan.out;
+    // Not reconciled: the summary, then why.
+    const std::string planned = "\nplan of 4 changes to account 1010 (nothing written; --apply makes them): bank 1923.00, book 867.50, "
+                                "difference 1055.50, not reconciled\nthe difference 1055.50: ";
+    EXPECT_NE(plan.out.find(planned), std::string::npos) << plan.out;
 
     const Outcome applied = ledgpair({"match", "--apply", dir.path(), "1010", file});
     ASSERT_EQ(applied.status, 0) << applied.err;
-    // The same plan, as done.
-    const auto body = [](const std::string& out) { return out.substr(0, out.rfind('\n', out.size() - 2)); };
-    EXPECT_EQ(body(applied.out), body(plan.out));
-    EXPECT_TRUE(applied.out.ends_with("applied 4 changes to account 1010: bank 1923.00, book 867.50, difference 1055.50, not reconciled\n"))
-        << applied.out;
+    const std::string done_summary = "\napplied 4 changes to account 1010: bank 1923.00, book 867.50, difference 1055.50, not reconciled\n";
+    const auto summary_at = applied.out.find(done_summary);
+    ASSERT_NE(summary_at, std::string::npos) << applied.out;
+    // The same plan, as done, and the same causes after it.
+    const auto plan_at = plan.out.find(planned);
+    EXPECT_EQ(applied.out.substr(0, summary_at), plan.out.substr(0, plan_at));
+    EXPECT_EQ(applied.out.substr(summary_at + done_summary.size()), plan.out.substr(plan.out.find('\n', plan_at + 1) + 1));
 
     const auto done = snapshot();
     const Outcome again = ledgpair({"match", "--apply", "--json", dir.path(), "1010", file});
@@ -579,8 +582,12 @@ TEST(MatchDemo, TheMonthsRoutineReconcilesAsTheWalkThroughDoes) {
         args.insert(args.end(), options.begin(), options.end());
         const Outcome matched = ledgpair(args);
         ASSERT_EQ(matched.status, 0) << statement << ": " << matched.err;
-        EXPECT_TRUE(matched.out.ends_with("applied 19 changes to account 1010: bank 15494.73, book 16722.22, difference -1227.49, "
-                                          "not reconciled\n"))
+        // What is left is the book's ending balance and the deposit the statement cannot know, and the plan says so.
+        EXPECT_NE(matched.out.find("\napplied 19 changes to account 1010: bank 15494.73, book 16722.22, difference -1227.49, "
+                                   "not reconciled\nthe difference -1227.49: the ending balance per book (16767.72) is not the cash "
+                                   "account's balance in the ledger (17855.83); ending-book enters it, and then:\nthe difference -2315.60 "
+                                   "may come from, most likely first:\n  1. journal CR line 74 (2026-11-30, Deposit week 48, 2315.60) is the difference"),
+                  std::string::npos)
             << matched.out;
         const Outcome rest = ledgpair({"apply", c, "1010"}, "add\tbank\tDP1130\tDeposit in transit\t2315.60\nending-book\n");
         ASSERT_EQ(rest.status, 0) << rest.err;

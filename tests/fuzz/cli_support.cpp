@@ -446,7 +446,7 @@ void check_match(const statement::Statement& bank_statement, bool json, const fu
     o.apply = true;
     o.json = json;
     // What the plan alone says it leaves must be what carrying it out leaves.
-    const matching::Plan plan = matching::plan(bank_statement, matching::cash_account_lines(), {});
+    const matching::Plan plan = matching::plan(bank_statement, matching::books_of_open_account(), {});
     const cli::MatchOutcome outcome = cli::match_statement(o, bank_statement, std::nullopt);
     if (!outcome.refusal) {
         FUZZ_CHECK(plan.bank_balance == worksheet::state().bank.balance);
