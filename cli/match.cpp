@@ -447,7 +447,8 @@ std::string why_text(const MatchOptions& o, const statement::Statement& s, const
     return out + causes_text(b.difference, why.explanation, why.gathered);
 }
 
-std::string why_json(const MatchOptions& o, const statement::Statement& s, const Balances& b, const PlanContext& context, const Why& why) {
+// ledgpair explain --json; without a statement, `warnings` is null.
+std::string why_json(const MatchOptions& o, const Balances& b, const std::vector<std::string>* warnings, const Why& why) {
     std::string out;
     JsonWriter w(out);
     w.begin_object();
@@ -459,11 +460,20 @@ std::string why_json(const MatchOptions& o, const statement::Statement& s, const
     w.key("explain");
     causes_json(w, b.difference, why.explanation, why.gathered);
     w.key("reconciled").value(b.reconciled());
-    w.key("statement").value(source_name(o.statement));
-    (void)s;
-    w.key("warnings").begin_array();
-    for (const auto& warning : context.warnings) w.value(warning);
-    w.end_array();
+    w.key("statement");
+    if (warnings) {
+        w.value(source_name(o.statement));
+    } else {
+        w.null();
+    }
+    w.key("warnings");
+    if (warnings) {
+        w.begin_array();
+        for (const auto& warning : *warnings) w.value(warning);
+        w.end_array();
+    } else {
+        w.null();
+    }
     w.end_object();
     w.finish();
     return out;
@@ -511,7 +521,7 @@ MatchOutcome match_statement(const MatchOptions& o, const statement::Statement& 
     }
     if (o.explain) {
         MatchOutcome said;
-        said.out = o.json ? why_json(o, s, b, context, *why) : why_text(o, s, b, context, *why);
+        said.out = o.json ? why_json(o, b, &context.warnings, *why) : why_text(o, s, b, context, *why);
         return said;
     }
     if (o.apply) {
@@ -540,29 +550,14 @@ MatchOutcome match_statement(const MatchOptions& o, const statement::Statement& 
 
 std::string explain_worksheet(const MatchOptions& o) {
     const Balances b = balances();
-    matching::Gathered g = matching::gather(nullptr, nullptr, nullptr, ledger::compute_book_balance(), b.difference);
-    const matching::Explanation e = matching::explain(b.difference - g.shift, g.items, g.skipped);
-    matching::describe(g, e);
-    if (o.json) {
-        std::string out;
-        JsonWriter w(out);
-        w.begin_object();
-        w.key("account").value(o.account);
-        w.key("bank");
-        side_json(w, b.bank);
-        w.key("book");
-        side_json(w, b.book);
-        w.key("explain");
-        causes_json(w, b.difference, e, g);
-        w.key("reconciled").value(b.reconciled());
-        w.key("statement").null();
-        w.end_object();
-        w.finish();
-        return out;
-    }
+    Why why;
+    why.gathered = matching::gather(nullptr, nullptr, nullptr, ledger::compute_book_balance(), b.difference);
+    why.explanation = matching::explain(b.difference - why.gathered.shift, why.gathered.items, why.gathered.skipped);
+    matching::describe(why.gathered, why.explanation);
+    if (o.json) return why_json(o, b, nullptr, why);
     std::string out = "account " + o.account + ", from its worksheet alone (a statement file shows its lines and the books' too): " +
                       balances_text(b) + "\n";
-    return out + causes_text(b.difference, e, g);
+    return out + causes_text(b.difference, why.explanation, why.gathered);
 }
 
 }  // namespace cli

@@ -3,6 +3,8 @@
 // driven over any file layer.
 #pragma once
 
+#include <CLI/CLI.hpp>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -77,5 +79,9 @@ std::string explain_worksheet(const MatchOptions& o);
 
 // ledgpair match (and explain with a statement) from its options to its exit status.
 int run_match(const MatchOptions& o);
+
+// The options of how a statement is read and planned, match's and explain's:
+// --ending, --adjust, --no-default-adjust, --date-order, --columns, --bank-account.
+void add_statement_options(CLI::App& command, MatchOptions& o);
 
 }  // namespace cli

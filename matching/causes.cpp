@@ -55,6 +55,30 @@ struct SideEntry {
     bool ending = false;
 };
 
+ExplainItem entry_item(ExplainItem::Source source, const SideEntry& e, std::size_t place) {
+    ExplainItem item;
+    item.source = source;
+    item.key = e.key;
+    item.description = e.description;
+    item.cents = e.cents;
+    item.line = static_cast<int>(place) + 1;
+    item.ending = e.ending;
+    return item;
+}
+
+// An item of the bank's lines or the books'.
+ExplainItem dated_item(ExplainItem::Source source, std::string key, std::string description, common::Cents cents, int line,
+                       std::optional<statement::Date> date) {
+    ExplainItem item;
+    item.source = source;
+    item.key = std::move(key);
+    item.description = std::move(description);
+    item.cents = cents;
+    item.line = line;
+    item.date = date;
+    return item;
+}
+
 std::vector<SideEntry> entries_of(const worksheet::Side& side) {
     std::vector<SideEntry> out;
     out.reserve(side.lines.size());
@@ -131,13 +155,7 @@ Gathered gather(const Plan* plan, const statement::Statement* s, const Books* bo
     for (std::size_t i = 0; i < bank.size(); ++i) {
         if (bank_gone[i]) continue;
         const SideEntry& e = bank[i];
-        ExplainItem item;
-        item.source = ExplainItem::bank_entry;
-        item.key = e.key;
-        item.description = e.description;
-        item.cents = e.cents;
-        item.line = static_cast<int>(i) + 1;
-        item.ending = e.ending;
+        ExplainItem item = entry_item(ExplainItem::bank_entry, e, i);
         // Money in only: most entries are checks, and reading the key as a number is the dearer test.
         item.deposit_in_transit = !e.ending && e.cents > 0 && common::read_number(e.key) == 0;
         if (item.deposit_in_transit) {
@@ -175,14 +193,7 @@ Gathered gather(const Plan* plan, const statement::Statement* s, const Books* bo
     for (std::size_t i = 0; i < book.size(); ++i) {
         const SideEntry& e = book[i];
         book_keys.insert(e.key);
-        ExplainItem item;
-        item.source = ExplainItem::book_entry;
-        item.key = e.key;
-        item.description = e.description;
-        item.cents = e.cents;
-        item.line = static_cast<int>(i) + 1;
-        item.ending = e.ending;
-        g.items.push_back(std::move(item));
+        g.items.push_back(entry_item(ExplainItem::book_entry, e, i));
     }
     if (!plan || !s) {
         g.decisions.resize(g.items.size(), nullptr);
@@ -206,34 +217,22 @@ Gathered gather(const Plan* plan, const statement::Statement* s, const Books* bo
         const bool unexplained = d.in_books == InBooks::missing || d.in_books == InBooks::not_covered || d.in_books == InBooks::no_lines;
         const bool unknown_check = d.action == Action::not_outstanding && d.journals.empty();
         if (unexplained || unknown_check) {
-            ExplainItem item;
-            item.source = ExplainItem::statement_line;
-            item.key = l.check;
-            item.description = l.description;
-            item.cents = l.amount;
-            item.line = l.line;
-            item.date = l.date;
-            g.items.push_back(std::move(item));
+            g.items.push_back(dated_item(ExplainItem::statement_line, l.check, l.description, l.amount, l.line, l.date));
             g.decisions.resize(g.items.size(), nullptr);
             g.decisions.back() = &d;
         } else if (d.action == Action::same_bank_id && holds(l.amount)) {
             g.skipped.push_back({l.line, l.description, "the bank's id of line " + std::to_string(d.same_as_line) + " again", l.amount});
         }
-        // A check the bank paid at one amount that was taken off at another, the difference entered nowhere.
-        if (d.action == Action::applied_before && !l.check.empty() && l.amount < 0) {
+        // A check the bank paid at one amount that was taken off at another (by an earlier statement, or
+        // in the window), or never entered on the bank side at the books' amount, the difference entered nowhere.
+        if ((d.action == Action::applied_before || d.action == Action::not_outstanding) && !l.check.empty() && l.amount < 0) {
             const std::string number = check_key(l.check);
             const auto journal = journal_checks.find(number);
             const auto key = common::from_utf8(l.check);
             const bool difference_entered = key && (book_keys.contains(*key) || book_keys.contains(number));
             if (journal != journal_checks.end() && journal->second != l.amount && !outstanding.contains(number) && !difference_entered) {
-                ExplainItem item;
-                item.source = ExplainItem::cleared_check;
-                item.key = l.check;
-                item.description = l.description;
-                item.cents = l.amount;
+                ExplainItem item = dated_item(ExplainItem::cleared_check, l.check, l.description, l.amount, l.line, l.date);
                 item.cleared_at = journal->second;
-                item.line = l.line;
-                item.date = l.date;
                 g.items.push_back(std::move(item));
             }
         }
@@ -263,14 +262,8 @@ Gathered gather(const Plan* plan, const statement::Statement* s, const Books* bo
                 continue;
             }
         }
-        ExplainItem item;
-        item.source = ExplainItem::journal_line;
-        item.key = b.check;
-        item.cents = b.cents;
-        item.line = b.record;
-        item.date = b.date;
+        ExplainItem item = dated_item(ExplainItem::journal_line, b.check, common::to_utf8(b.description), b.cents, b.record, b.date);
         item.journal = common::to_utf8(b.journal);
-        item.description = common::to_utf8(b.description);
         g.items.push_back(std::move(item));
     }
     g.decisions.resize(g.items.size(), nullptr);

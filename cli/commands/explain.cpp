@@ -49,16 +49,7 @@ std::function<int()> define(CLI::App& c) {
     add_account_arguments(c, o->directory, o->account);
     c.add_option("STATEMENT", o->statement, "The bank's statement file (-: standard input); without it, the worksheet alone");
     c.add_flag("--json", o->json, "Print the causes as JSON");
-    c.add_option("--ending", o->ending, "The ending balance per bank, when the statement gives none or another")->type_name("AMOUNT");
-    c.add_option("--adjust", o->adjust, "A text that marks a bank charge or credit, besides the usual ones (again for more)")
-        ->take_all()
-        ->expected(1);
-    c.add_flag("--no-default-adjust", o->no_default_adjust, "Drop the usual adjustment words: only --adjust's mark a charge");
-    c.add_option("--date-order", o->date_order, "How the file's dates read, when they read both ways: dmy, mdy or ymd")->type_name("ORDER");
-    c.add_option("--columns", o->columns, "A CSV's columns in order (date,description,amount,debit,credit,balance,check,type,memo,skip)")
-        ->type_name("LIST");
-    c.add_option("--bank-account", o->bank_account, "The bank account meant: of a file of several, or another than the remembered one")
-        ->type_name("ID");
+    add_statement_options(c, *o);
     add_wait_option(c, o->wait_seconds);
     c.footer(explain_help);
     return [o] { return run(*o); };

@@ -31,6 +31,8 @@ struct Month {
     common::Cents ending_more;               // the statement's closing balance beyond December's own
     Expected expected;
     const char* plan_action = "";            // a line of the plan that must say so
+    const char* check_paid = "-200.00";      // what the bank paid for check 2001
+    bool check_outstanding = true;           // check 2001 on the bank side still
 };
 
 // December: a deposit and check 2001 that clear, the bank's service
@@ -40,7 +42,9 @@ const std::vector<demo::JournalLine> december = {
     {"CD", "2001", "Supplies", "1010", -200.00, "120526"},
     {"CR", "", "Deposit", "1010", 315.60, "122926"},
 };
-const std::string december_rows = "2026-12-04,,DEPOSIT,500.00\n2026-12-10,2001,CHECK 2001,-200.00\n2026-12-31,,SERVICE CHARGE,-10.00\n";
+std::string december_rows(const std::string& check_paid) {
+    return "2026-12-04,,DEPOSIT,500.00\n2026-12-10,2001,CHECK 2001," + check_paid + "\n2026-12-31,,SERVICE CHARGE,-10.00\n";
+}
 constexpr common::Cents december_closing = 100000 + 50000 - 20000 - 1000;
 const Rec in_transit = {"DP1229", "Deposit", "315.60"};
 
@@ -57,6 +61,8 @@ TEST_F(ExplainTest, TheFirstCauseIsTheOnePlanted) {
         {"a deposit in transit with its sign reversed", {}, {{"DP1229", "Deposit", "-315.60"}}, {}, 0, {"reversed_sign", "bank_entry", "DP1229"}},
         {"a deposit in transit with two figures swapped", {}, {{"DP1229", "Deposit", "351.60"}}, {}, 0, {"swapped_digits", "bank_entry", "DP1229"}},
         {"a deposit in transit never entered", {}, {}, {}, 0, {"equal", "journal_line", "3"}},
+        {"a check cleared in the window at what the books say, though the bank paid more", {}, {in_transit}, {}, -4500,
+         {"equal", "cleared_check", "3"}, "not_outstanding", "-245.00", false},
         {"a deposit in transit credited in two parts",
          {november_deposit}, {in_transit, {"DP1130", "Deposit", "800.00"}}, {"2026-12-01,,DEPOSIT,450.00", "2026-12-02,,DEPOSIT,350.00"}, 80000,
          {"", "", ""}, "deposit_split"},
@@ -86,11 +92,12 @@ TEST_F(ExplainTest, TheFirstCauseIsTheOnePlanted) {
         ledger.accounts = {{"1010", "Cash in bank", {books, 0, 0, 0}}};
         ledger.journal = journal;
         ASSERT_TRUE(demo::write_ledger(company_dir.path(), ledger));
-        std::vector<Rec> bank = {{"~~~~~~", "Ending Balance", "1000.00"}, {"2001", "Supplies", "-200.00"}};
+        std::vector<Rec> bank = {{"~~~~~~", "Ending Balance", "1000.00"}};
+        if (m.check_outstanding) bank.push_back({"2001", "Supplies", "-200.00"});
         bank.insert(bank.end(), m.bank.begin(), m.bank.end());
         write_side(company_dir, "BA", "1010", bank);
         write_side(company_dir, "BO", "1010", {{"~~~~~~", "Ending Balance", common_amount(books)}});
-        std::string csv = "Date,Check,Description,Amount\n" + december_rows;
+        std::string csv = "Date,Check,Description,Amount\n" + december_rows(m.check_paid);
         for (const auto& r : m.rows) csv += r + "\n";
         company_dir.write("december.csv", bytes_of(csv));
         const std::string ending = common_amount(december_closing + m.ending_more);
