@@ -42,8 +42,8 @@ const std::string* cleared_day(const PlanContext& c, std::string_view check) {
 
 // A line of the transaction file as a plan names it: "journal CR line 57 of 2026-11-04".
 std::string book_line_text(const matching::BookLine& b) {
-    std::string out = "journal " + shown(b.journal) + " line " + std::to_string(b.record);
-    if (!b.check.empty()) out += ", check " + shown(b.check);
+    std::string out = "journal " + shown(b.journal()) + " line " + std::to_string(b.record());
+    if (!b.check().empty()) out += ", check " + shown(b.check());
     out += b.date ? " of " + statement::iso_text(*b.date) : " (no date)";
     return out;
 }
@@ -54,7 +54,7 @@ std::string books_text(const Decision& d, const matching::Plan& p) {
     case InBooks::found: return "in the books: " + book_line_text(*d.book) + ", nothing to enter";
     case InBooks::missing: {
         std::string out = "not in the books: enter it in the ledger, or look";
-        if (d.book) out += "; " + book_line_text(*d.book) + " has " + amount_text(d.book->cents) + ", the sign reversed?";
+        if (d.book) out += "; " + book_line_text(*d.book) + " has " + amount_text(d.book->cents()) + ", the sign reversed?";
         if (!p.books_first) out += " (by amount alone: the transaction file gives no dates)";
         return out;
     }
@@ -227,15 +227,15 @@ const char* in_books_name(matching::InBooks b) {
 
 void book_line_json(JsonWriter& w, const matching::BookLine& b) {
     w.begin_object();
-    w.key("cents").value(b.cents);
-    w.key("check").value(shown(b.check));
+    w.key("cents").value(b.cents());
+    w.key("check").value(shown(b.check()));
     if (b.date) {
         w.key("date").value(statement::iso_text(*b.date));
     } else {
         w.key("date").null();
     }
-    w.key("journal").value(shown(b.journal));
-    w.key("record").value(b.record);
+    w.key("journal").value(shown(b.journal()));
+    w.key("record").value(b.record());
     w.end_object();
 }
 

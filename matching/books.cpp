@@ -36,6 +36,10 @@ void widen(std::optional<statement::Date>& first, std::optional<statement::Date>
 
 }  // namespace
 
+std::string_view BookLine::journal() const { return common::trim_right_blanks(line->journal); }
+std::string_view BookLine::check() const { return common::trim_blanks(line->check); }
+std::string_view BookLine::description() const { return common::trim_right_blanks(line->description); }
+
 Books::Books(std::vector<ledger::JournalLine> lines) : cash_lines(std::move(lines)) {
     for (const auto& l : cash_lines) widen(first, last, journal_date(l.reference));
 }
@@ -94,7 +98,7 @@ BookMatcher::BookMatcher(const Books& books) : books_(books) {
     }
 }
 
-BookMatch BookMatcher::mark_taken(std::uint32_t at) {
+BookLine BookMatcher::mark_taken(std::uint32_t at) {
     OfAmount& of = *find(books_.cash_lines[at].amount);
     const std::uint32_t place = place_[at];
     if (dates_[at]) {
@@ -146,7 +150,7 @@ std::optional<std::uint32_t> BookMatcher::nearest(OfAmount& of, int day) {
     return best;
 }
 
-std::optional<BookMatch> BookMatcher::take(common::Cents amount, statement::Date date, bool undated_too) {
+std::optional<BookLine> BookMatcher::take(common::Cents amount, statement::Date date, bool undated_too) {
     OfAmount* of = find(amount);
     if (!of) return std::nullopt;
     if (const auto place = nearest(*of, day_number(date))) return mark_taken(of->dated[*place].at);
@@ -156,7 +160,7 @@ std::optional<BookMatch> BookMatcher::take(common::Cents amount, statement::Date
     return std::nullopt;
 }
 
-std::optional<BookMatch> BookMatcher::take_check(std::string_view check) {
+std::optional<BookLine> BookMatcher::take_check(std::string_view check) {
     const auto found = by_check_.find(check_key(check));
     if (found == by_check_.end()) return std::nullopt;
     for (const std::uint32_t at : found->second) {
@@ -165,7 +169,7 @@ std::optional<BookMatch> BookMatcher::take_check(std::string_view check) {
     return std::nullopt;
 }
 
-std::optional<BookMatch> BookMatcher::reversed(common::Cents amount, statement::Date date) {
+std::optional<BookLine> BookMatcher::reversed(common::Cents amount, statement::Date date) {
     if (amount == INT64_MIN) return std::nullopt;
     OfAmount* of = find(-amount);
     if (!of) return std::nullopt;

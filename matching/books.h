@@ -41,10 +41,17 @@ struct Books {
 // The open account's lines of the transaction file, and the days the file covers.
 Books books_of_open_account();
 
-// Where the books hold a statement line.
-struct BookMatch {
+// A line of the transaction file, as the plan names it: in the Books the
+// plan was made with, which outlive it as the statement does.
+struct BookLine {
     const ledger::JournalLine* line = nullptr;
     std::optional<statement::Date> date;  // the journal line's
+
+    int record() const { return line->record; }
+    common::Cents cents() const { return line->amount; }
+    std::string_view journal() const;      // blanks on the right taken off (code page)
+    std::string_view check() const;        // blanks taken off
+    std::string_view description() const;  // blanks on the right taken off (code page)
 };
 
 // Statement lines found in the books, each journal line standing for one
@@ -53,11 +60,11 @@ struct BookMatch {
 class BookMatcher {
 public:
     explicit BookMatcher(const Books& books);
-    std::optional<BookMatch> take(common::Cents amount, statement::Date date, bool undated_too = true);
+    std::optional<BookLine> take(common::Cents amount, statement::Date date, bool undated_too = true);
     // The first line not taken of a check number (its figures that matter).
-    std::optional<BookMatch> take_check(std::string_view check);
+    std::optional<BookLine> take_check(std::string_view check);
     // A line of the opposite amount near the day, not taken: the sign reversed in the books.
-    std::optional<BookMatch> reversed(common::Cents amount, statement::Date date);
+    std::optional<BookLine> reversed(common::Cents amount, statement::Date date);
     // Whether the file covers the day: it has dated lines from on or before it to on or after it.
     bool covers(statement::Date date) const;
     bool dated() const { return books_.first.has_value(); }
@@ -82,8 +89,8 @@ private:
 
     // The nearest free dated line of `of` within books_days of `day`, not taken yet.
     std::optional<std::uint32_t> nearest(OfAmount& of, int day);
-    BookMatch match_of(std::uint32_t at) const { return {&books_.cash_lines[at], dates_[at]}; }
-    BookMatch mark_taken(std::uint32_t at);
+    BookLine match_of(std::uint32_t at) const { return {&books_.cash_lines[at], dates_[at]}; }
+    BookLine mark_taken(std::uint32_t at);
     OfAmount* find(common::Cents amount);
 
     const Books& books_;

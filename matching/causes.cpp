@@ -253,17 +253,17 @@ Gathered gather(const Plan* plan, const statement::Statement* s, const Books* bo
         return g;
     }
     for (const BookLine& b : plan->books_left) {
-        if (!b.date || *b.date < *first || *b.date > *last || b.cents == 0) continue;
-        if (!b.check.empty() && outstanding.contains(check_key(b.check))) continue;
-        if (b.check.empty() && b.cents > 0) {
-            const auto it = deposits.find(b.cents);
+        if (!b.date || *b.date < *first || *b.date > *last || b.cents() == 0) continue;
+        if (!b.check().empty() && outstanding.contains(check_key(b.check()))) continue;
+        if (b.check().empty() && b.cents() > 0) {
+            const auto it = deposits.find(b.cents());
             if (it != deposits.end()) {
                 deposits.erase(it);
                 continue;
             }
         }
-        ExplainItem item = dated_item(ExplainItem::journal_line, b.check, common::to_utf8(b.description), b.cents, b.record, b.date);
-        item.journal = common::to_utf8(b.journal);
+        ExplainItem item = dated_item(ExplainItem::journal_line, std::string(b.check()), common::to_utf8(b.description()), b.cents(), b.record(), b.date);
+        item.journal = common::to_utf8(b.journal());
         g.items.push_back(std::move(item));
     }
     g.decisions.resize(g.items.size(), nullptr);

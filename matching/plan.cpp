@@ -416,11 +416,6 @@ std::vector<std::size_t> summing_to(const std::vector<common::Cents>& amounts, c
 // Steps a walk for candidates may take past ones already used.
 constexpr std::size_t candidate_steps = 64 * pairing_candidates;
 
-BookLine book_line(const BookMatch& m) {
-    return {m.line->record, std::string(common::trim_right_blanks(m.line->journal)), std::string(common::trim_blanks(m.line->check)),
-            std::string(common::trim_right_blanks(m.line->description)), m.line->amount, m.date};
-}
-
 class Planner {
 public:
     Planner(const Books& books, const Options& options, std::size_t lines)
@@ -492,7 +487,7 @@ public:
             }
         }
         for (const ledger::JournalLine* l : books.left()) {
-            plan_.books_left.push_back(book_line({l, journal_date(l->reference)}));
+            plan_.books_left.push_back({l, journal_date(l->reference)});
         }
         // The changes in the statement's order, as the lines make them; by
         // their places, so that a full side's moves no texts about.
@@ -610,7 +605,7 @@ private:
         if (const auto found = books.take(line.amount, line.date, false)) {
             d.action = Action::in_books;
             d.in_books = InBooks::found;
-            d.book = book_line(*found);
+            d.book = *found;
             return true;
         }
         const auto key = model_.free_key(stem);
@@ -652,14 +647,14 @@ private:
         const statement::StatementLine& line = *d.line;
         if (const auto found = books.take(line.amount, line.date)) {
             d.in_books = InBooks::found;
-            d.book = book_line(*found);
+            d.book = *found;
         } else if (!books.any_lines()) {
             d.in_books = InBooks::no_lines;
         } else if (books.dated() && !books.covers(line.date)) {
             d.in_books = InBooks::not_covered;
         } else {
             d.in_books = InBooks::missing;
-            if (const auto reversed = books.reversed(line.amount, line.date)) d.book = book_line(*reversed);
+            if (const auto reversed = books.reversed(line.amount, line.date)) d.book = *reversed;
         }
         if (!decide) return;
         d.action = d.in_books == InBooks::found ? Action::in_books : d.in_books == InBooks::missing ? Action::not_in_books : Action::in_both;

@@ -36,16 +36,6 @@ enum class Action {
 };
 const char* action_name(Action action);  // "clear_check", ...
 
-// A line of the transaction file, as a decision names it.
-struct BookLine {
-    int record = 0;
-    std::string journal;  // its code, blanks on the right taken off (code page)
-    std::string check;    // blanks taken off
-    std::string description;  // blanks on the right taken off (code page)
-    common::Cents cents = 0;
-    std::optional<statement::Date> date;
-};
-
 // What the transaction file says of a line of money in or out that no
 // worksheet entry explains.
 enum class InBooks {

@@ -156,7 +156,8 @@ run_applied_csv() { "$ledgpair" match "$work/applied" "$account" "$work/statemen
 cases+=(explain_csv)
 title[explain_csv]="explain, 20000 lines (CSV), 30000 checks"
 base[explain_csv]=floor_csv
-goal[explain_csv]=4
+# Its goal is a time: the causes of a difference within a second, whatever the machine's floor.
+declare -A limit_ms=([explain_csv]=1000)
 prepare[explain_csv]=no_preparing
 run_explain_csv() { "$ledgpair" explain "$work/statement" "$account" "$work/statement.csv" >/dev/null 2>"$err"; }
 cases+=(show_json match_json)
@@ -272,9 +273,15 @@ for c in "${cases[@]}"; do
   of=${median[${base[$c]}]}
   ratio=$(((us * 100 + of / 2) / of))
   verdict=met
-  within "$us" "$of" "${goal[$c]}" || verdict=MISSED
   what=floor
   [[ ${base[$c]} == floor* ]] || what="of ${base[$c]}"
+  if [[ -n ${limit_ms[$c]:-} ]]; then
+    ((us <= limit_ms[$c] * 1000)) || verdict=MISSED
+    printf '%-44s %8s ms  %3d.%02dx %s  goal under %s ms: %s\n' "${title[$c]}" "$(ms "$us")" \
+      $((ratio / 100)) $((ratio % 100)) "$what" "${limit_ms[$c]}" "$verdict"
+    continue
+  fi
+  within "$us" "$of" "${goal[$c]}" || verdict=MISSED
   printf '%-44s %8s ms  %3d.%02dx %s  goal within %sx: %s\n' "${title[$c]}" "$(ms "$us")" \
     $((ratio / 100)) $((ratio % 100)) "$what" "${goal[$c]}" "$verdict"
 done

@@ -342,7 +342,7 @@ TEST_F(PlanTest, WhatTheBooksHold) {
     const matching::Plan plan = matching::plan(s, books, {});
     ASSERT_FALSE(plan.refusal);
     std::vector<std::string> got;
-    for (const auto& d : plan.decisions) got.push_back(decided(d) + (d.book ? " @" + std::to_string(d.book->record) : ""));
+    for (const auto& d : plan.decisions) got.push_back(decided(d) + (d.book ? " @" + std::to_string(d.book->record()) : ""));
     EXPECT_EQ(got, (std::vector<std::string>{"in_books @1", "not_in_books", "in_books @3", "not_in_books @4", "in_books @5",
                                              "book_adjustment S1130A", "in_both", "clear_check 1001", "not_in_books @6"}));
     EXPECT_EQ(plan.decisions[6].in_books, matching::InBooks::not_covered);
@@ -353,8 +353,8 @@ TEST_F(PlanTest, WhatTheBooksHold) {
     // The check took its own journal line, so the transfer of that amount found none (only the deposit of the
     // 18th, of its amount reversed); that deposit and the refund no line stood for are left.
     ASSERT_EQ(plan.books_left.size(), 2u);
-    EXPECT_EQ(plan.books_left[0].record, 4);
-    EXPECT_EQ(plan.books_left[1].record, 6);
+    EXPECT_EQ(plan.books_left[0].record(), 4);
+    EXPECT_EQ(plan.books_left[1].record(), 6);
 
     // A file with no line of the account says nothing; one without dates goes by the amount alone.
     const statement::Statement one = statement_of({{"2026-11-04", "", "DEPOSIT", 341250}});
