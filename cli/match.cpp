@@ -551,7 +551,8 @@ MatchOutcome match_statement(const MatchOptions& o, const statement::Statement& 
 std::string explain_worksheet(const MatchOptions& o) {
     const Balances b = balances();
     Why why;
-    why.gathered = matching::gather(nullptr, nullptr, nullptr, ledger::compute_book_balance(), b.difference);
+    const matching::Books books = matching::books_of_open_account();
+    why.gathered = matching::gather(nullptr, nullptr, &books, ledger::compute_book_balance(), b.difference);
     why.explanation = matching::explain(b.difference - why.gathered.shift, why.gathered.items, why.gathered.skipped);
     matching::describe(why.gathered, why.explanation);
     if (o.json) return why_json(o, b, nullptr, why);

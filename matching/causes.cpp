@@ -149,6 +149,13 @@ Gathered gather(const Plan* plan, const statement::Statement* s, const Books* bo
     }
 
     const statement::Date near = s && !s->lines.empty() ? s->lines.back().date : statement::Date{2000, 1, 1};
+    std::unordered_map<std::string, common::Cents> journal_checks;  // a check's amount on the cash account
+    if (books) {
+        for (const ledger::JournalLine& b : books->cash_lines) {
+            const std::string_view check = common::trim_blanks(b.check);
+            if (!check.empty()) journal_checks[check_key(check)] += b.amount;
+        }
+    }
     // Deposits in transit left, by amount: what the books' deposits of the days may be.
     std::multimap<common::Cents, std::size_t> deposits;
     std::unordered_set<std::string> outstanding;
@@ -162,7 +169,11 @@ Gathered gather(const Plan* plan, const statement::Statement* s, const Books* bo
             item.date = deposit_day(e.key, near);
             deposits.emplace(e.cents, g.items.size());
         }
-        if (statement::all_digits(e.key)) outstanding.insert(check_key(e.key));
+        if (statement::all_digits(e.key)) {
+            outstanding.insert(check_key(e.key));
+            const auto journal = journal_checks.find(check_key(e.key));
+            item.as_in_books = journal != journal_checks.end() && journal->second == e.cents;
+        }
         g.items.push_back(std::move(item));
     }
     if (ledger_balance) {
@@ -205,13 +216,6 @@ Gathered gather(const Plan* plan, const statement::Statement* s, const Books* bo
     const auto holds = [&](common::Cents cents) { return any && wanted != 0 && (cents == wanted || cents == -wanted); };
 
     // The statement's lines the books lack, or that nothing could check.
-    std::unordered_map<std::string, common::Cents> journal_checks;  // a check's amount on the cash account
-    if (books) {
-        for (const ledger::JournalLine& b : books->cash_lines) {
-            const std::string_view check = common::trim_blanks(b.check);
-            if (!check.empty()) journal_checks[check_key(check)] += b.amount;
-        }
-    }
     for (const Decision& d : plan->decisions) {
         const statement::StatementLine& l = *d.line;
         const bool unexplained = d.in_books == InBooks::missing || d.in_books == InBooks::not_covered || d.in_books == InBooks::no_lines;

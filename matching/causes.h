@@ -30,7 +30,7 @@ struct Gathered {
 };
 
 // Of the open account's worksheet, as `plan` (of `s`, against `books`)
-// leaves it when given, with the ledger's balance of the cash account as the
+// leaves it when given (`books` alone: which checks stand as the journal has them), with the ledger's balance of the cash account as the
 // ending balance per book when given. Of the lines the plan took nothing
 // from, those holding the difference (bank less book, the ledger's balance
 // reckoned in) as an amount.

@@ -354,24 +354,30 @@ private:
     // Only the worksheet's own entries are typed, so only they are typed
     // with the sign reversed: the bank's lines and the books' are as they
     // are. One whose right amount is a journal line nothing else stands for
-    // is corroborated by it, and told first, with it.
+    // is corroborated by it, and told first, with it; one the books have
+    // at its amount is told last.
     void reversed() {
         const Cents half = d_ / 2;
-        std::vector<Cause> corroborated, alone;
+        std::vector<Cause> corroborated, alone, as_in_books;
         for (const Index i : order_) {
             const ExplainItem& item = items_[i];
             if (item.source != ExplainItem::bank_entry && item.source != ExplainItem::book_entry) continue;
             if (!counts_as(i, half)) continue;
             const auto right = minus(0, item.cents);
             const auto j = right ? journal_line_of(*right) : std::nullopt;
-            if (j && item.source == ExplainItem::bank_entry) {
-                corroborated.push_back(cause_of(Cause::reversed_sign, {i, *j}));
-                remember_set({i, *j});
+            // No more of a kind than can be told: a side of one amount is many.
+            const bool backed = j && item.source == ExplainItem::bank_entry;
+            auto& list = backed ? corroborated : item.as_in_books ? as_in_books : alone;
+            if (list.size() >= room()) continue;
+            if (backed) {
+                const std::size_t line = j.value_or(0);
+                list.push_back(cause_of(Cause::reversed_sign, {i, line}));
+                remember_set({i, line});
             } else {
-                alone.push_back(cause_of(Cause::reversed_sign, {i}));
+                list.push_back(cause_of(Cause::reversed_sign, {i}));
             }
         }
-        for (auto* list : {&corroborated, &alone}) {
+        for (auto* list : {&corroborated, &alone, &as_in_books}) {
             for (Cause& c : *list) {
                 if (room() == 0) return;
                 out_.push_back(std::move(c));
@@ -423,6 +429,7 @@ private:
         // Adjacent figures before others; a line the books took down wrong before one item alone.
         std::array<std::vector<Cause>, 4> buckets;  // adjacent pairs, adjacent items, apart pairs, apart items
         std::vector<Cause> corroborated;  // an entry whose right amount a journal line has, told first
+        std::vector<Cause> as_in_books;   // a check the books have at its amount, told last
         const auto bucket = [](Swap s, bool pair) { return (s == Swap::adjacent ? 0 : 2) + (pair ? 0 : 1); };
         // The journal lines by amount, in the order causes are told.
         std::vector<std::pair<Cents, Index>> journal;  // (amount, place among the journal lines)
@@ -441,7 +448,7 @@ private:
             // of the books is half of a pair below, or as it is.
             const bool entry = item.source == ExplainItem::bank_entry || item.source == ExplainItem::book_entry;
             const auto j = entry && item.source == ExplainItem::bank_entry ? journal_line_of(swapped->first) : std::nullopt;
-            auto& single = j ? corroborated : buckets[bucket(swapped->second, false)];
+            auto& single = j ? corroborated : item.as_in_books ? as_in_books : buckets[bucket(swapped->second, false)];
             if (entry && single.size() < cap) {
                 Cause c = cause_of(Cause::swapped_digits, j ? std::vector<std::size_t>{i, *j} : std::vector<std::size_t>{i});
                 c.corrected = swapped->first;
@@ -470,6 +477,10 @@ private:
                 if (room() == 0) return;
                 out_.push_back(std::move(c));
             }
+        }
+        for (Cause& c : as_in_books) {
+            if (room() == 0) return;
+            out_.push_back(std::move(c));
         }
     }
 

@@ -33,6 +33,7 @@ struct ExplainItem {
     std::string journal;           // journal_line: its journal's code
     bool deposit_in_transit = false;  // bank_entry: money in whose key is no check number
     bool ending = false;              // bank_entry or book_entry: the side's ending balance
+    bool as_in_books = false;         // bank_entry: a check at its journal line's amount, as the books have it
 };
 
 common::Cents weight(const ExplainItem& item);

@@ -40,6 +40,10 @@ ExplainItem deposit(Cents cents, int line = 1, int day = 0) {
     i.deposit_in_transit = true;
     return i;
 }
+ExplainItem as_in_books(ExplainItem i) {
+    i.as_in_books = true;
+    return i;
+}
 ExplainItem ending(ExplainItem i) {
     i.ending = true;
     return i;
@@ -95,6 +99,9 @@ TEST(Explain, FirstCauseOfEachKindAndTheOrderBetweenThem) {
          "reversed_sign 1 2"},
         {"a swapped entry the books hold right comes first, with that line", 90, {bank(1324, 1), bank(2435, 2), journal(2345, 9)}, {},
          "swapped_digits 1 2 = 2345"},
+        {"a check the books have at its amount is the last to have been typed wrong", 90, {as_in_books(bank(1324, 1)), bank(2435, 2)}, {},
+         "swapped_digits 1 = 2345"},
+        {"nor reversed", -5000, {as_in_books(bank(-2500, 1)), bank(-2500, 2)}, {}, "reversed_sign 1"},
         {"two that cancel beside the difference are no sum", 5000, {bank(5000), stmt(700, 2), book(-700, 3)}, {}, "equal 0"},
         {"a check's two amounts are never a reversed sign", 5000, {check(12500, 10000)}, {}, "none"},
         {"two figures swapped on an entry", -90, {bank(1234)}, {}, "swapped_digits 0 = 1324"},
