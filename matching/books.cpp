@@ -26,6 +26,20 @@ int day_number(statement::Date date) {
     return 365 * y + y / 4 - y / 100 + y / 400 + (153 * m + 2) / 5 + date.day - 1;
 }
 
+std::optional<statement::Date> deposit_key_date(std::string_view key, statement::Date near) {
+    const auto letter = [&](std::size_t at, char upper) { return key[at] == upper || key[at] == upper + ('a' - 'A'); };
+    if (key.size() != 6 || !letter(0, 'D') || !letter(1, 'P') || !statement::all_digits(key.substr(2))) return std::nullopt;
+    const int month = (key[2] - '0') * 10 + (key[3] - '0');
+    const int day = (key[4] - '0') * 10 + (key[5] - '0');
+    const int target = day_number(near);
+    std::optional<statement::Date> best;
+    for (const int year : {near.year, near.year - 1, near.year + 1}) {
+        const auto date = statement::make_date(year, month, day);
+        if (date && (!best || std::abs(day_number(*date) - target) < std::abs(day_number(*best) - target))) best = date;
+    }
+    return best;
+}
+
 namespace {
 
 void widen(std::optional<statement::Date>& first, std::optional<statement::Date>& last, const std::optional<statement::Date>& date) {

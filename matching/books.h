@@ -27,6 +27,10 @@ std::optional<statement::Date> journal_date(std::string_view reference);
 // A count of days since a fixed day: two dates' distance is the difference.
 int day_number(statement::Date date);
 
+// The date a deposit in transit's DPmmdd key carries, in the year that puts
+// it nearest `near`; none for any other key.
+std::optional<statement::Date> deposit_key_date(std::string_view key, statement::Date near);
+
 struct Books {
     std::vector<ledger::JournalLine> cash_lines;  // on the cash account, in record order
     // The earliest and latest date of the file's lines, every account's:

@@ -15,21 +15,6 @@ namespace matching {
 
 namespace {
 
-// A DPmmdd key's date, in the year that puts it nearest `near`.
-std::optional<statement::Date> deposit_day(std::string_view key, statement::Date near) {
-    if (key.size() != 6 || (key[0] != 'D' && key[0] != 'd') || (key[1] != 'P' && key[1] != 'p') || !statement::all_digits(key.substr(2))) {
-        return std::nullopt;
-    }
-    const int month = (key[2] - '0') * 10 + (key[3] - '0');
-    const int day = (key[4] - '0') * 10 + (key[5] - '0');
-    std::optional<statement::Date> best;
-    for (const int year : {near.year, near.year - 1, near.year + 1}) {
-        const auto date = statement::make_date(year, month, day);
-        if (date && (!best || std::abs(day_number(*date) - day_number(near)) < std::abs(day_number(*best) - day_number(near)))) best = date;
-    }
-    return best;
-}
-
 // An amount a left-out line's text holds that `fits`: its fields, split at
 // the usual separators, read as amounts with a decimal mark either way.
 template <typename Fits>
@@ -166,7 +151,7 @@ Gathered gather(const Plan* plan, const statement::Statement* s, const Books* bo
         // Money in only: most entries are checks, and reading the key as a number is the dearer test.
         item.deposit_in_transit = !e.ending && e.cents > 0 && common::read_number(e.key) == 0;
         if (item.deposit_in_transit) {
-            item.date = deposit_day(e.key, near);
+            item.date = deposit_key_date(e.key, near);
             deposits.emplace(e.cents, g.items.size());
         }
         if (statement::all_digits(e.key)) {

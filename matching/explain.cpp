@@ -9,6 +9,8 @@
 #include <map>
 #include <unordered_map>
 
+#include "matching/books.h"
+
 namespace matching {
 
 namespace {
@@ -53,16 +55,8 @@ std::optional<Cents> minus(Cents a, Cents b) {
     return r;
 }
 
-// Days since an epoch, for how far apart a deposit and the bank's lines are.
-// Wide enough that no year or month a file might hold overflows it.
+// Days since an epoch (books.h), for how far apart a deposit and the bank's lines are.
 using Day = std::int64_t;
-Day day_number(const statement::Date& d) {
-    const Day y = Day{d.year} - (d.month <= 2 ? 1 : 0);
-    const Day era = (y >= 0 ? y : y - 399) / 400;
-    const Day of_era = y - era * 400;
-    const Day of_year = (153 * (Day{d.month} + (d.month > 2 ? -3 : 9)) + 2) / 5 + d.day - 1;
-    return era * 146097 + of_era * 365 + of_era / 4 - of_era / 100 + of_year;
-}
 
 std::uint64_t magnitude(Cents c) { return c < 0 ? 0 - static_cast<std::uint64_t>(c) : static_cast<std::uint64_t>(c); }
 

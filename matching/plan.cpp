@@ -71,20 +71,10 @@ std::string_view significant(std::string_view figures) {
     return first == std::string_view::npos ? std::string_view("0") : figures.substr(first);
 }
 
-// The date a DPmmdd key carries, in the year that puts it nearest `near`.
+// The day number of a DPmmdd key's date (deposit_key_date).
 std::optional<int> deposit_key_day(std::string_view key, statement::Date near) {
-    if (key.size() != 6 || common::ascii_upper(key[0]) != 'D' || common::ascii_upper(key[1]) != 'P' || !statement::all_digits(key.substr(2))) {
-        return std::nullopt;
-    }
-    const int month = (key[2] - '0') * 10 + (key[3] - '0');
-    const int day = (key[4] - '0') * 10 + (key[5] - '0');
-    const int target = day_number(near);
-    std::optional<int> best;
-    for (const int year : {near.year, near.year - 1, near.year + 1}) {
-        const auto date = statement::make_date(year, month, day);
-        if (date && (!best || std::abs(day_number(*date) - target) < std::abs(*best - target))) best = day_number(*date);
-    }
-    return best;
+    const auto date = deposit_key_date(key, near);
+    return date ? std::optional(day_number(*date)) : std::nullopt;
 }
 
 struct Entry {
@@ -468,8 +458,8 @@ public:
     }
 
     // After the last line: what the bank combined or split, then what the books hold.
-    bool finish(const statement::Statement& s) {
-        pair_deposits(s);
+    bool finish() {
+        pair_deposits();
         BookMatcher books(books_);
         claim_explained(books);
         for (std::size_t i = 0, c = 0, o = 0; i < plan_.decisions.size(); ++i) {
@@ -664,7 +654,7 @@ private:
     // deposits in transit the bank credited in parts: each line of it in
     // the sums once, the nearest candidates only, so that the search stays
     // small whatever the sizes.
-    void pair_deposits(const statement::Statement& s) {
+    void pair_deposits() {
         struct Credit {
             std::size_t decision;
             int day;
@@ -691,7 +681,6 @@ private:
             deposits.push_back({at, deposit_key_day(e.key(), last), model_.cents(e)});
         }
         if (deposits.empty()) return;
-        (void)s;
 
         // Dated deposits by day, then line order; the undated in line order.
         std::vector<std::size_t> dated, undated;
@@ -845,7 +834,7 @@ Plan plan(const statement::Statement& s, const Books& books, const Options& opti
         }
         if (!planner.plan(line)) return planner.take();
     }
-    if (!planner.finish(s)) return planner.take();
+    if (!planner.finish()) return planner.take();
     planner.ending(s);
     return planner.take();
 }
