@@ -16,19 +16,20 @@ namespace matching {
 namespace {
 
 // An amount a left-out line's text holds that `fits`: its fields, split at
-// the usual separators, read as amounts with a decimal mark either way.
+// each of the separators a statement uses, read with a decimal mark either way.
 template <typename Fits>
 std::optional<common::Cents> amount_in(std::string_view text, const Fits& fits) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = std::min(text.find_first_of(";\t|", at), text.size());
-        const std::string field = statement::collapse_blanks(text.substr(at, end - at));
-        for (const char mark : {'.', ','}) {
-            if (field.empty()) break;
-            const auto cents = statement::read_statement_amount(field, mark);
-            if (cents && fits(*cents)) return cents;
+    for (const char separator : {',', ';', '\t', '|'}) {
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = std::min(text.find(separator, at), text.size());
+            const std::string field = statement::collapse_blanks(text.substr(at, end - at));
+            for (const char mark : {'.', ','}) {
+                if (field.empty()) break;
+                const auto cents = statement::read_statement_amount(field, mark);
+                if (cents && fits(*cents)) return cents;
+            }
+            at = end + 1;
         }
-        at = end + 1;
     }
     return std::nullopt;
 }

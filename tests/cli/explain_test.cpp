@@ -50,6 +50,29 @@ const Rec in_transit = {"DP1229", "Deposit", "315.60"};
 
 std::string common_amount(common::Cents cents) { return common::format_cents(cents, common::amount_mask); }
 
+// The month's company in `dir`: its ledger (December's journal and the
+// month's own lines, the cash account at their balance), the worksheet and
+// the statement file. The statement's name and its closing balance.
+std::pair<std::string, std::string> put_month(const TempDir& company_dir, const Month& m) {
+    demo::Ledger ledger;
+    std::vector<demo::JournalLine> journal = m.journal;
+    journal.insert(journal.end(), december.begin(), december.end());
+    common::Cents books = 100000;
+    for (const auto& l : journal) books += static_cast<common::Cents>(l.amount * 100 + (l.amount < 0 ? -0.5 : 0.5));
+    ledger.accounts = {{"1010", "Cash in bank", {books, 0, 0, 0}}};
+    ledger.journal = journal;
+    EXPECT_TRUE(demo::write_ledger(company_dir.path(), ledger));
+    std::vector<Rec> bank = {{"~~~~~~", "Ending Balance", "1000.00"}};
+    if (m.check_outstanding) bank.push_back({"2001", "Supplies", "-200.00"});
+    bank.insert(bank.end(), m.bank.begin(), m.bank.end());
+    write_side(company_dir, "BA", "1010", bank);
+    write_side(company_dir, "BO", "1010", {{"~~~~~~", "Ending Balance", common_amount(books)}});
+    std::string csv = "Date,Check,Description,Amount\n" + december_rows(m.check_paid);
+    for (const auto& r : m.rows) csv += r + "\n";
+    company_dir.write("december.csv", bytes_of(csv));
+    return {company_dir.file("december.csv"), common_amount(december_closing + m.ending_more)};
+}
+
 class ExplainTest : public CliTest {};
 
 TEST_F(ExplainTest, TheFirstCauseIsTheOnePlanted) {
@@ -80,28 +103,13 @@ TEST_F(ExplainTest, TheFirstCauseIsTheOnePlanted) {
         {"a receipt the books have", {{"CR", "", "Wire in", "1010", 250.00, "121926"}}, {in_transit}, {"2026-12-20,,WIRE IN ACME CORP,250.00"}, 25000,
          {"", "", ""}, "in_books"},
         {"a receipt the books lack", {}, {in_transit}, {"2026-12-20,,WIRE IN ACME CORP,250.00"}, 25000, {"equal", "statement_line", "5"}},
+        {"a line the file's reading left out that holds the difference", {}, {in_transit}, {",,Pending: WIRE IN ACME,250.00"}, 25000,
+         {"skipped", "", "5"}},
     };
     for (const Month& m : months) {
         SCOPED_TRACE(m.name);
         TempDir company_dir;
-        demo::Ledger ledger;
-        std::vector<demo::JournalLine> journal = m.journal;
-        journal.insert(journal.end(), december.begin(), december.end());
-        common::Cents books = 100000;
-        for (const auto& l : journal) books += static_cast<common::Cents>(l.amount * 100 + (l.amount < 0 ? -0.5 : 0.5));
-        ledger.accounts = {{"1010", "Cash in bank", {books, 0, 0, 0}}};
-        ledger.journal = journal;
-        ASSERT_TRUE(demo::write_ledger(company_dir.path(), ledger));
-        std::vector<Rec> bank = {{"~~~~~~", "Ending Balance", "1000.00"}};
-        if (m.check_outstanding) bank.push_back({"2001", "Supplies", "-200.00"});
-        bank.insert(bank.end(), m.bank.begin(), m.bank.end());
-        write_side(company_dir, "BA", "1010", bank);
-        write_side(company_dir, "BO", "1010", {{"~~~~~~", "Ending Balance", common_amount(books)}});
-        std::string csv = "Date,Check,Description,Amount\n" + december_rows(m.check_paid);
-        for (const auto& r : m.rows) csv += r + "\n";
-        company_dir.write("december.csv", bytes_of(csv));
-        const std::string ending = common_amount(december_closing + m.ending_more);
-        const std::string statement = company_dir.file("december.csv");
+        const auto [statement, ending] = put_month(company_dir, m);
 
         const Outcome planned = ledgpair({"match", "--json", "--ending", ending, company_dir.path(), "1010", statement});
         ASSERT_EQ(planned.status, 0) << planned.err;
@@ -125,11 +133,50 @@ TEST_F(ExplainTest, TheFirstCauseIsTheOnePlanted) {
         ASSERT_FALSE(why["explain"]["causes"].empty()) << explained.out;
         const json& first = why["explain"]["causes"][0];
         EXPECT_EQ(first["kind"], m.expected.kind) << explained.out;
+        if (first["kind"] == "skipped") {
+            EXPECT_EQ(std::to_string(first["skipped_line"].get<int>()), m.expected.key) << explained.out;
+            continue;
+        }
         const json& item = first["items"][0];
         EXPECT_EQ(item["source"], m.expected.source) << explained.out;
         const std::string named = item["source"] == "bank_entry" ? item["key"].get<std::string>() : std::to_string(item["line"].get<int>());
         EXPECT_EQ(named, m.expected.key) << explained.out;
     }
+}
+
+// Without a statement the worksheet alone is weighed; an ending balance per
+// book that is not the ledger's is said first, and the causes are of what
+// is left with the ledger's.
+TEST_F(ExplainTest, TheWorksheetAloneAndTheLedgersBalance) {
+    TempDir company_dir;
+    put_month(company_dir, {"swapped", {}, {{"DP1229", "Deposit", "351.60"}}, {}, 0, {}});
+    // As match would leave it: the check cleared, the charge entered, the ending balance the bank's.
+    ASSERT_EQ(ledgpair({"apply", company_dir.path(), "1010"}, "add\tbank\t2001\tSupplies\t/-200.00\nending-bank\t1290.00\n"
+                                                            "add\tbook\tS1231A\tSERVICE CHARGE\t-10.00\n").status,
+              0);
+    const Outcome alone = ledgpair({"explain", "--json", company_dir.path(), "1010"});
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    const json why = json::parse(alone.out);
+    EXPECT_TRUE(why["statement"].is_null());
+    EXPECT_EQ(why["explain"]["difference_cents"], 3600);
+    EXPECT_TRUE(why["explain"]["book_ending"].is_null());
+    ASSERT_FALSE(why["explain"]["causes"].empty()) << alone.out;
+    EXPECT_EQ(why["explain"]["causes"][0]["kind"], "swapped_digits") << alone.out;
+    EXPECT_EQ(why["explain"]["causes"][0]["items"][0]["key"], "DP1229") << alone.out;
+
+    // The book's ending balance 100.00 short of the ledger's: said, and the causes are of the 36.00 left.
+    ASSERT_EQ(ledgpair({"apply", company_dir.path(), "1010"}, "ending-book\t1515.60\n").status, 0);
+    const json shifted = json::parse(ledgpair({"explain", "--json", company_dir.path(), "1010"}).out);
+    EXPECT_EQ(shifted["explain"]["difference_cents"], 13600);
+    EXPECT_EQ(shifted["explain"]["explained_cents"], 3600);
+    EXPECT_EQ(shifted["explain"]["book_ending"]["was_cents"], 151560);
+    EXPECT_EQ(shifted["explain"]["book_ending"]["ledger_cents"], 161560);
+    EXPECT_EQ(shifted["explain"]["causes"][0]["kind"], "swapped_digits");
+    const Outcome text = ledgpair({"explain", company_dir.path(), "1010"});
+    EXPECT_NE(text.out.find("the ending balance per book (1515.60) is not the cash account's balance in the ledger (1615.60); ending-book enters "
+                            "it, and then:\nthe difference 36.00 may come from"),
+              std::string::npos)
+        << text.out;
 }
 
 }  // namespace
